@@ -1,0 +1,53 @@
+// Byte layout of the Disk-Info block.
+#include "disk_info.hpp"
+
+#include <algorithm>
+
+namespace dsk {
+namespace {
+
+constexpr std::string_view kDiskInfoMagic{"EXTENDED CPC DSK File\r\nDisk-Info\r\n", 34};
+static_assert(kDiskInfoMagic.size() == 34);
+
+constexpr std::size_t kMagicOffset = 0x00;
+constexpr std::size_t kCreatorOffset = 0x22;
+constexpr std::size_t kCreatorLength = 14;
+constexpr std::size_t kTracksOffset = 0x30;
+constexpr std::size_t kSidesOffset = 0x31;
+constexpr std::size_t kTrackSizeTableOffset = 0x34;
+static_assert(kTrackSizeTableOffset + kMaxTrackBlocks == kBlockSize);
+
+}  // namespace
+
+void encodeDiskInfo(const DiskInfoBlock& info, Block& block) {
+    block.fill(0);
+    std::copy(kDiskInfoMagic.begin(), kDiskInfoMagic.end(), block.begin() + kMagicOffset);
+    const auto creator = info.creator.substr(0, kCreatorLength);
+    std::copy(creator.begin(), creator.end(), block.begin() + kCreatorOffset);
+    block[kTracksOffset] = info.tracks;
+    block[kSidesOffset] = info.sides;
+    std::copy(info.trackSizes.begin(), info.trackSizes.end(), block.begin() + kTrackSizeTableOffset);
+}
+
+DecodedDiskInfo decodeDiskInfo(const Block& block) {
+    DecodedDiskInfo info;
+    info.magicMatches = std::equal(kDiskInfoMagic.begin(), kDiskInfoMagic.end(),
+                                   block.begin() + kMagicOffset);
+    std::copy_n(block.begin() + kCreatorOffset, kCreatorLength, info.creator.begin());
+    info.tracks = block[kTracksOffset];
+    info.sides = block[kSidesOffset];
+    std::copy_n(block.begin() + kTrackSizeTableOffset, kMaxTrackBlocks, info.trackSizes.begin());
+    return info;
+}
+
+TrackBlockOffsets trackBlockOffsets(std::size_t count, const TrackSizeTable& trackSizes) {
+    TrackBlockOffsets offsets{};
+    std::uint32_t next = kBlockSize;
+    for (std::size_t p = 0; p < std::min(count, kMaxTrackBlocks); ++p) {
+        offsets[p] = next;
+        next += std::uint32_t{trackSizes[p]} * kBlockSize;
+    }
+    return offsets;
+}
+
+}  // namespace dsk

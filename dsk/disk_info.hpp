@@ -1,0 +1,53 @@
+// The Disk-Info block at the start of an image, and where the track blocks lie behind it.
+#pragma once
+
+#include "limits.hpp"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace dsk {
+
+using Block = std::array<std::uint8_t, kBlockSize>;
+using TrackSizeTable = std::array<std::uint8_t, kMaxTrackBlocks>;
+
+struct DiskInfoBlock {
+    std::string_view creator;  // at most 14 characters; longer text is cut
+    std::uint8_t tracks = 0;   // per side
+    std::uint8_t sides = 0;
+    TrackSizeTable trackSizes{};  // in units of 256 bytes, one per track block
+};
+
+// Fills all 256 bytes; every byte not named by the record is zero.
+void encodeDiskInfo(const DiskInfoBlock& info, Block& block);
+
+struct DecodedDiskInfo {
+    bool magicMatches = false;  // all 34 bytes of "EXTENDED CPC DSK File\r\nDisk-Info\r\n"
+    std::array<char, 14> creator{};  // as stored, zero bytes included
+    std::uint8_t tracks = 0;
+    std::uint8_t sides = 0;
+    TrackSizeTable trackSizes{};
+};
+
+[[nodiscard]] DecodedDiskInfo decodeDiskInfo(const Block& block);
+
+// Track block count of a decoded header; may exceed the 204 the table can place.
+[[nodiscard]] constexpr std::size_t trackBlockCount(const DecodedDiskInfo& info) {
+    return std::size_t{info.tracks} * info.sides;
+}
+
+using TrackBlockOffsets = std::array<std::uint32_t, kMaxTrackBlocks>;
+
+// Offset of each of the first `count` (at most 204) track blocks: the first at 256, each next one
+// at the previous offset plus the previous block's table entry in units of 256 bytes. A block
+// whose entry is 0 is unformatted and takes no room, so the next block starts at its offset.
+[[nodiscard]] TrackBlockOffsets trackBlockOffsets(std::size_t count, const TrackSizeTable& trackSizes);
+
+// Table entry of a track block of the given length: rounded up to the next 256 bytes.
+[[nodiscard]] constexpr std::uint8_t trackSizeEntry(std::size_t trackBlockLength) {
+    return static_cast<std::uint8_t>((trackBlockLength + kBlockSize - 1) / kBlockSize);
+}
+
+}  // namespace dsk

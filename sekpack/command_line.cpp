@@ -1,0 +1,113 @@
+// Reading sekpack's arguments into its settings, and checking them before any file is touched.
+#include "command_line.hpp"
+
+#include "dsk/limits.hpp"
+#include "dsk/number_text.hpp"
+#include "dsk/skew_list.hpp"
+
+#include <string_view>
+
+namespace sekpack {
+namespace {
+
+char foldedLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool storeDecimal(std::string_view value, std::int32_t low, std::int32_t high, std::int32_t& into) {
+    const auto number = dsk::parseStrictDecimal(value);
+    if (!number || *number < low || *number > high) return false;
+    into = *number;
+    return true;
+}
+
+bool storeHex(std::string_view value, std::uint8_t& into) {
+    const auto number = dsk::parseStrictHexByte(value);
+    if (!number) return false;
+    into = *number;
+    return true;
+}
+
+bool storeSideLayout(dsk::SideLayout layout, SekpackSettings& settings) {
+    if (settings.sideLayout) return false;
+    settings.sideLayout = layout;
+    return true;
+}
+
+// False when the option is unknown or its value is refused.
+bool applyOption(std::string_view argument, SekpackSettings& settings) {
+    if (argument.size() < 2) return false;
+    const std::string_view value = argument.substr(2);
+    constexpr auto kListCapacity = dsk::kSekpackListCapacity;
+    switch (foldedLetter(argument[1])) {
+    case 'd': return storeSideLayout(dsk::SideLayout::Alternated, settings);
+    case 'e': return storeSideLayout(dsk::SideLayout::Continuous, settings);
+    case 'o': return storeSideLayout(dsk::SideLayout::SingleSided, settings);
+    case 't': return storeDecimal(value, 20, 102, settings.tracksPerSide);
+    case 's': return storeDecimal(value, 5, 29, settings.sectorsPerTrack);
+    case 'l': return storeDecimal(value, 0, 3, settings.sizeCode);
+    case 'k': {
+        const auto keep = dsk::parseKeepCount(value);
+        if (keep) settings.keepCount = *keep;
+        return keep.has_value();
+    }
+    case 'q': settings.lists.target = dsk::parseSkewList(value, kListCapacity); return true;
+    case 'w': settings.lists.secondTarget = dsk::parseSkewList(value, kListCapacity); return true;
+    case 'r': settings.lists.source = dsk::parseSkewList(value, kListCapacity); return true;
+    case 'x': settings.lists.secondSource = dsk::parseSkewList(value, kListCapacity); return true;
+    case 'f': return storeHex(value, settings.fillerByte);
+    case 'g': return storeHex(value, settings.gap3Length);
+    default: return false;
+    }
+}
+
+bool storeFileName(const char* argument, SekpackSettings& settings) {
+    if (!settings.sourceFile) {
+        settings.sourceFile = argument;
+    } else if (!settings.targetFile) {
+        settings.targetFile = argument;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+ExitStatus statusOfBadList(dsk::SkewListRole role) {
+    switch (role) {
+    case dsk::SkewListRole::Target: return ExitStatus::BadTargetList;
+    case dsk::SkewListRole::SecondTarget: return ExitStatus::BadSecondTargetList;
+    case dsk::SkewListRole::Source: return ExitStatus::BadSourceList;
+    case dsk::SkewListRole::SecondSource: return ExitStatus::BadSecondSourceList;
+    }
+    return ExitStatus::BadParameter;
+}
+
+}  // namespace
+
+ExitStatus scanArguments(std::span<const char* const> arguments, SekpackSettings& settings) {
+    for (const char* argument : arguments) {
+        const bool accepted = argument[0] == '-' ? applyOption(argument, settings)
+                                                 : storeFileName(argument, settings);
+        if (!accepted) {
+            settings.offendingArgument = argument;
+            return ExitStatus::BadParameter;
+        }
+    }
+    return ExitStatus::Converted;
+}
+
+ExitStatus checkSettings(SekpackSettings& settings) {
+    if (!settings.sideLayout) settings.sideLayout = dsk::SideLayout::Alternated;
+    if (settings.tracksPerSide == kNotGiven) return ExitStatus::TracksMissing;
+    if (settings.sectorsPerTrack == kNotGiven) return ExitStatus::SectorsMissing;
+    if (settings.sizeCode == kNotGiven) return ExitStatus::SizeMissing;
+    settings.sectorSize = 128 << settings.sizeCode;
+    if (!settings.sourceFile) return ExitStatus::SourceNameMissing;
+    if (!settings.targetFile) return ExitStatus::TargetNameMissing;
+    const dsk::ResolvedSkew resolved =
+        dsk::resolveSkewLists(settings.lists, static_cast<std::size_t>(settings.sectorsPerTrack),
+                              settings.keepCount, *settings.sideLayout);
+    if (resolved.badList) return statusOfBadList(*resolved.badList);
+    settings.order = resolved.order;
+    return ExitStatus::Converted;
+}
+
+}  // namespace sekpack

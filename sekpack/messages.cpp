@@ -1,0 +1,65 @@
+// The console text of sekpack: banner, usage, and one line for every status.
+#include "messages.hpp"
+
+#include <array>
+
+namespace sekpack {
+namespace {
+
+constexpr std::array<std::string_view, 3> kBanner{
+    "",
+    "* RAW to Extended DSK image converter utility *",
+    "Sekpack v1.2 - RAW sector image to Extended DSK, byte for byte",
+};
+
+constexpr std::array<std::string_view, 18> kUsage{
+    "Utility converts RAW disk image to Extended DSK image.",
+    "RAW disk image must consist of sectors with same length!",
+    "",
+    "Usage:",
+    "  Sekpack [-d | -e | -o] -tn -sn -ln [-qn,n,...] [-wn,n,...] [-kn] [-rn,n,...] [-xn,n,...] "
+    "[-gxx] [-fxx] <src_file> <dest_file.dsk>",
+    "  -d double sided disk - on RAW alternated sides - default",
+    "  -e double sided disk - on RAW continuous sides",
+    "  -o one side disk",
+    "  -t tracks per side; n is decimal value",
+    "  -s sectors per track; n is decimal value",
+    "  -l sector size; n is 0 to 3; size = 128 << n",
+    "  -q target skew-factor; n,n,... is list of sector numbers - defaut is 1,2,...",
+    "  -w target skew-factor on second side of disk; defaut is as on -q parameter",
+    "  -k number of first tracks that are/will be with default skew-factor",
+    "  -r source skew-factor; n,n,... is list of sector numbers - defaut is 1,2,...",
+    "  -x source skew-factor on second side of disk; defaut is as on -r parameter",
+    "  -g GAP 3 length; xx is hexadecimal value - default is 4E",
+    "  -f filler byte; xx is hexadecimal value - default is E5",
+};
+
+}  // namespace
+
+StatusText statusText(ExitStatus status) {
+    switch (status) {
+    case ExitStatus::Converted: return {"Conversion finished.", false};
+    case ExitStatus::FrameworkFailed: return {"Fatal Error: MFC initialization failed", false};
+    case ExitStatus::CannotOpenSource: return {"Can't open source file: ", true};
+    case ExitStatus::CannotCreateTarget: return {"Can't create target file: ", true};
+    case ExitStatus::ReadFailed: return {"Error on read from source file: ", true};
+    case ExitStatus::SourceNameMissing: return {"Source (RAW) file name missing.", false};
+    case ExitStatus::TargetNameMissing: return {"Target (DSK) file name missing.", false};
+    case ExitStatus::WriteFailed: return {"Error on write to target file: ", true};
+    case ExitStatus::TracksMissing: return {"Parameter -t missing.", false};
+    case ExitStatus::SectorsMissing: return {"Parameter -s missing.", false};
+    case ExitStatus::SizeMissing: return {"Parameter -l missing.", false};
+    case ExitStatus::BadTargetList: return {"Parameter -q contains bad sector numbers.", false};
+    case ExitStatus::BadSourceList: return {"Parameter -r contains bad sector numbers.", false};
+    case ExitStatus::BadSecondTargetList: return {"Parameter -w contains bad sector numbers.", false};
+    case ExitStatus::BadSecondSourceList: return {"Parameter -x contains bad sector numbers.", false};
+    case ExitStatus::BadParameter: return {"Bad, unknown, unexpected or not allowed parameter: ", true};
+    case ExitStatus::Usage: return {"", false};
+    }
+    return {"", false};
+}
+
+std::span<const std::string_view> bannerLines() { return kBanner; }
+std::span<const std::string_view> usageLines() { return kUsage; }
+
+}  // namespace sekpack

@@ -1,0 +1,23 @@
+// The steps of a sekpack run: scan, check, banner, convert, report.
+#include "run.hpp"
+
+#include "command_line.hpp"
+#include "convert.hpp"
+#include "report.hpp"
+
+namespace sekpack {
+
+ExitStatus runSekpack(std::span<const char* const> arguments, io::Console& console) {
+    // No application framework needs starting here, so FrameworkFailed cannot occur.
+    SekpackSettings settings;
+    ExitStatus status = arguments.empty() ? ExitStatus::Usage : scanArguments(arguments, settings);
+    if (status == ExitStatus::Converted) status = checkSettings(settings);
+    if (status == ExitStatus::Converted) {
+        printBanner(console);
+        status = ConvertRawImage(settings);
+    }
+    printReport(console, status, settings);
+    return status;
+}
+
+}  // namespace sekpack

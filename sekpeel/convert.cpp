@@ -1,0 +1,103 @@
+// Extended DSK to RAW: the geometry comes from the image's own headers, and every sector is
+// moved on its own through one fixed buffer.
+#include "convert.hpp"
+
+#include "dsk/disk_info.hpp"
+#include "dsk/limits.hpp"
+#include "dsk/sector_order.hpp"
+#include "dsk/track_info.hpp"
+#include "io/file.hpp"
+
+#include <array>
+#include <span>
+
+namespace sekpeel {
+namespace {
+
+struct SectorLocation {
+    std::uint64_t offset = 0;
+    std::size_t size = 0;
+};
+
+class DskToRaw {
+public:
+    explicit DskToRaw(const SekpeelSettings& settings) : settings_(settings) {}
+
+    ExitStatus run() {
+        if (!source_.open(settings_.sourceFile)) return ExitStatus::CannotOpenSource;
+        if (!target_.create(settings_.targetFile, source_)) return ExitStatus::CannotCreateTarget;
+        ExitStatus status = convertTracks();
+        // A write failure that only shows when the data reaches the disk is still a failure.
+        if (!target_.close() && status == ExitStatus::Converted) status = ExitStatus::WriteFailed;
+        source_.close();
+        return status;
+    }
+
+private:
+    [[nodiscard]] bool readBlockAt(std::uint64_t offset) {
+        source_.seek(offset);
+        const io::ReadResult read = source_.read(block_);
+        return !read.failed && read.delivered == block_.size();
+    }
+
+    [[nodiscard]] ExitStatus convertTracks() {
+        if (!readBlockAt(0)) return ExitStatus::ReadFailed;
+        const dsk::DecodedDiskInfo disk = dsk::decodeDiskInfo(block_);
+        if (!disk.magicMatches) return ExitStatus::NotExtendedDsk;
+        const std::size_t count = dsk::trackBlockCount(disk);
+        // More track blocks than the track size table can place.
+        if (count > dsk::kMaxTrackBlocks) return ExitStatus::NotExtendedDsk;
+        const dsk::TrackBlockOffsets offsets = dsk::trackBlockOffsets(count, disk.trackSizes);
+        for (std::size_t p = 0; p < count; ++p) {
+            // An entry of 0 is an unformatted track, with no Track-Info block in the file.
+            if (disk.trackSizes[p] == 0) continue;
+            if (ExitStatus status = convertTrack(p, offsets[p]); status != ExitStatus::Converted) {
+                return status;
+            }
+        }
+        return ExitStatus::Converted;
+    }
+
+    [[nodiscard]] ExitStatus convertTrack(std::size_t p, std::uint64_t blockOffset) {
+        if (!readBlockAt(blockOffset)) return ExitStatus::ReadFailed;
+        const dsk::DecodedTrackInfo track = dsk::decodeTrackInfo(block_);
+        if (!track.magicMatches || track.fields.sectorCount > dsk::kMaxSectorsPerTrack) {
+            return ExitStatus::CorruptedTrack;
+        }
+        const auto entries = std::span(track.fields.sectors).first(track.fields.sectorCount);
+
+        // With a track size code of 0 each sector has the size of its own entry's N; the data of
+        // an entry starts after the sizes of the entries before it.
+        std::array<SectorLocation, dsk::kMaxSectorsPerTrack> locations{};
+        std::uint64_t next = blockOffset + dsk::kBlockSize;
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            const std::uint8_t code = track.fields.sizeCode != 0 ? track.fields.sizeCode : entries[j].sizeCode;
+            locations[j] = {next, dsk::sectorSizeOf(code)};
+            next += locations[j].size;
+        }
+
+        const dsk::OutputOrder order = dsk::outputOrder(settings_.order, settings_.keepCount, p, entries);
+        if (!order.listFits) return ExitStatus::BadList;
+        for (std::size_t place = 0; place < order.count; ++place) {
+            const SectorLocation& location = locations[order.entries[place]];
+            const auto sector = std::span(sector_).first(location.size);
+            source_.seek(location.offset);
+            const io::ReadResult read = source_.read(sector);
+            if (read.failed || read.delivered != sector.size()) return ExitStatus::ReadFailed;
+            if (!target_.write(sector)) return ExitStatus::WriteFailed;
+        }
+        return ExitStatus::Converted;
+    }
+
+    const SekpeelSettings& settings_;
+    io::InputFile source_;
+    io::OutputFile target_;
+    dsk::Block block_{};
+    std::array<std::uint8_t, dsk::kMaxSectorSize> sector_{};
+};
+
+}  // namespace
+
+ExitStatus ConvertDskImage(const SekpeelSettings& settings) { return DskToRaw(settings).run(); }
+
+}  // namespace sekpeel

@@ -1,0 +1,46 @@
+// The console text of sekpeel: banner, usage, and one message for every status.
+#include "messages.hpp"
+
+#include <array>
+
+namespace sekpeel {
+namespace {
+
+constexpr std::array<std::string_view, 2> kBanner{
+    "\n* Extended DSK image converter utility *",
+    "v1.3, Extended DSK image to RAW sector image, byte for byte",
+};
+
+constexpr std::array<std::string_view, 6> kUsage{
+    "Utility converts Extended DSK disk image to RAW image.",
+    "Extended DSK disk image must consist of sectors with same length!\n",
+    "Usage:",
+    "  Sekpeel [-qn,n,...] [-kn] <src_file.dsk> <dest_file>",
+    "  -q target skew-factor; n,n,... is list of sector numbers - defaut is from DSK",
+    "  -k number of first tracks that are/will be with skew-factor from DSK",
+};
+
+}  // namespace
+
+StatusText statusText(ExitStatus status) {
+    switch (status) {
+    case ExitStatus::Converted: return {"\nConversion finished.\n"};
+    case ExitStatus::CannotOpenSource: return {"Can't open source file: %s"};
+    case ExitStatus::CannotCreateTarget: return {"Can't create target file: %s"};
+    case ExitStatus::ReadFailed: return {"Error on read from source file: %s"};
+    case ExitStatus::NotExtendedDsk:
+    case ExitStatus::CorruptedTrack: return {"Source file is corrupted: %s"};
+    case ExitStatus::WriteFailed: return {"Error on write to target file: %s"};
+    case ExitStatus::SourceNameMissing: return {"Source (DSK) file name missing."};
+    case ExitStatus::TargetNameMissing: return {"Target (RAW) file name missing."};
+    case ExitStatus::BadList: return {"Parameter -q contains bad sector numbers."};
+    case ExitStatus::BadParameter: return {"Bad, unknown, unexpected or not allowed parameter: %s"};
+    case ExitStatus::Usage: return {""};
+    }
+    return {""};
+}
+
+std::span<const std::string_view> bannerLines() { return kBanner; }
+std::span<const std::string_view> usageLines() { return kUsage; }
+
+}  // namespace sekpeel

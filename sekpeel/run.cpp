@@ -1,0 +1,22 @@
+// The steps of a sekpeel run: scan, check, banner, convert, report.
+#include "run.hpp"
+
+#include "command_line.hpp"
+#include "convert.hpp"
+#include "report.hpp"
+
+namespace sekpeel {
+
+ExitStatus runSekpeel(std::span<const char* const> arguments, io::Console& console) {
+    SekpeelSettings settings;
+    ExitStatus status = arguments.empty() ? ExitStatus::Usage : scanArguments(arguments, settings);
+    if (status == ExitStatus::Converted) status = checkSettings(settings);
+    if (status == ExitStatus::Converted) {
+        printBanner(console);
+        status = ConvertDskImage(settings);
+    }
+    printReport(console, status, settings);
+    return status;
+}
+
+}  // namespace sekpeel

@@ -1,0 +1,208 @@
+// sekpack's command line and console text, through the built program: every refused command line
+// gives its status and exact text on both streams and touches no file.
+#include "support/fixtures.hpp"
+#include "support/program_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+
+const std::string kBanner =
+    "\n* RAW to Extended DSK image converter utility *\nSekpack v1.2 - RAW sector image to Extended DSK, byte for byte\n";
+const std::string kFinished = "\nConversion finished.\n\n";
+
+const std::string kUsage =
+    "Utility converts RAW disk image to Extended DSK image.\n"
+    "RAW disk image must consist of sectors with same length!\n"
+    "\n"
+    "Usage:\n"
+    "  Sekpack [-d | -e | -o] -tn -sn -ln [-qn,n,...] [-wn,n,...] [-kn] [-rn,n,...] [-xn,n,...] [-gxx] [-fxx] "
+    "<src_file> <dest_file.dsk>\n"
+    "  -d double sided disk - on RAW alternated sides - default\n"
+    "  -e double sided disk - on RAW continuous sides\n"
+    "  -o one side disk\n"
+    "  -t tracks per side; n is decimal value\n"
+    "  -s sectors per track; n is decimal value\n"
+    "  -l sector size; n is 0 to 3; size = 128 << n\n"
+    "  -q target skew-factor; n,n,... is list of sector numbers - defaut is 1,2,...\n"
+    "  -w target skew-factor on second side of disk; defaut is as on -q parameter\n"
+    "  -k number of first tracks that are/will be with default skew-factor\n"
+    "  -r source skew-factor; n,n,... is list of sector numbers - defaut is 1,2,...\n"
+    "  -x source skew-factor on second side of disk; defaut is as on -r parameter\n"
+    "  -g GAP 3 length; xx is hexadecimal value - default is 4E\n"
+    "  -f filler byte; xx is hexadecimal value - default is E5\n"
+    "\n\n";
+
+const std::string kBad = "Bad, unknown, unexpected or not allowed parameter: ";
+
+struct RefusedCase {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // the whole result line, without its line end
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    for (const auto& argument : c.arguments) *os << '[' << argument << "] ";
+}
+
+// Runs in a folder holding only in.raw, so any file the run creates shows.
+class SekpackRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(SekpackRefused, GivesStatusAndMessageAndTouchesNoFile) {
+    const RefusedCase& c = GetParam();
+    TempFolder folder;
+    const Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});
+    writeFile(folder / "in.raw", raw);
+    const RunResult result = runProgram(programPath("SEKPACK"), c.arguments, folder.path());
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.out, c.message + "\n\n");
+    EXPECT_EQ(result.err, "\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"in.raw"});
+    EXPECT_EQ(readFile(folder / "in.raw"), raw);
+}
+
+const std::vector<std::string> kGood = {"-t20", "-s5", "-l1", "in.raw", "out.dsk"};
+
+std::vector<std::string> goodWith(std::vector<std::string> extra) {
+    std::vector<std::string> arguments = kGood;
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return arguments;
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionSyntax, SekpackRefused, ::testing::Values(
+    RefusedCase{{"-h"}, 99, kBad + "-h"},
+    RefusedCase{{"-?"}, 99, kBad + "-?"},
+    RefusedCase{{"-"}, 99, kBad + "-"},
+    RefusedCase{goodWith({"-t80x"}), 99, kBad + "-t80x"},
+    RefusedCase{goodWith({"-t8.0"}), 99, kBad + "-t8.0"},
+    RefusedCase{goodWith({"-t"}), 99, kBad + "-t"},
+    RefusedCase{goodWith({"-tx"}), 99, kBad + "-tx"},
+    RefusedCase{{"-t", "80", "-s5", "-l1", "in.raw", "out.dsk"}, 99, kBad + "-t"},
+    RefusedCase{goodWith({"-t4294967316"}), 99, kBad + "-t4294967316"},   // 2^32 + 20 must not wrap to 20
+    RefusedCase{goodWith({"-t99999999999"}), 99, kBad + "-t99999999999"},
+    RefusedCase{goodWith({"-fE5A"}), 99, kBad + "-fE5A"},
+    RefusedCase{goodWith({"-f"}), 99, kBad + "-f"},
+    RefusedCase{goodWith({"-fG"}), 99, kBad + "-fG"},
+    RefusedCase{goodWith({"-f0x"}), 99, kBad + "-f0x"},
+    RefusedCase{goodWith({"-g-12"}), 99, kBad + "-g-12"},
+    RefusedCase{goodWith({"-k"}), 99, kBad + "-k"},
+    RefusedCase{goodWith({"-k5x"}), 99, kBad + "-k5x"},
+    RefusedCase{goodWith({"-k5,6"}), 99, kBad + "-k5,6"},
+    RefusedCase{goodWith({"-z"}), 99, kBad + "-z"},
+    RefusedCase{goodWith({"third"}), 99, kBad + "third"},
+    RefusedCase{{"-zz", "-tbad", "in.raw", "out.dsk"}, 99, kBad + "-zz"},
+    RefusedCase{{"-d", "-d", "-t20", "-s5", "-l1", "in.raw", "out.dsk"}, 99, kBad + "-d"},
+    RefusedCase{{"-o", "-E", "-t20", "-s5", "-l1", "in.raw", "out.dsk"}, 99, kBad + "-E"}));
+
+INSTANTIATE_TEST_SUITE_P(Bounds, SekpackRefused, ::testing::Values(
+    RefusedCase{goodWith({"-t19"}), 99, kBad + "-t19"},
+    RefusedCase{goodWith({"-t103"}), 99, kBad + "-t103"},
+    RefusedCase{goodWith({"-s4"}), 99, kBad + "-s4"},
+    RefusedCase{goodWith({"-s30"}), 99, kBad + "-s30"},
+    RefusedCase{goodWith({"-l4"}), 99, kBad + "-l4"},
+    RefusedCase{goodWith({"-l-1"}), 99, kBad + "-l-1"},
+    RefusedCase{goodWith({"-k-1"}), 99, kBad + "-k-1"},
+    RefusedCase{goodWith({"-k205"}), 99, kBad + "-k205"}));
+
+// Checks after the scan, in their order: -t, -s, -l, source, target, then the lists -r, -x, -q, -w.
+INSTANTIATE_TEST_SUITE_P(CheckOrder, SekpackRefused, ::testing::Values(
+    RefusedCase{{"in.raw", "out.dsk"}, 8, "Parameter -t missing."},
+    RefusedCase{{"-s5", "-l1"}, 8, "Parameter -t missing."},
+    RefusedCase{{"-t20", "-l1", "in.raw", "out.dsk"}, 9, "Parameter -s missing."},
+    RefusedCase{{"-t20", "-l1"}, 9, "Parameter -s missing."},
+    RefusedCase{{"-t20", "-s5", "in.raw", "out.dsk"}, 10, "Parameter -l missing."},
+    RefusedCase{{"-t20", "-s5", "-l1"}, 5, "Source (RAW) file name missing."},
+    RefusedCase{{"-t20", "-s5", "-l1", "in.raw", "-q1"}, 6, "Target (DSK) file name missing."},
+    RefusedCase{goodWith({"-q"}), 11, "Parameter -q contains bad sector numbers."},
+    RefusedCase{goodWith({"-r1,2,3"}), 12, "Parameter -r contains bad sector numbers."},
+    RefusedCase{goodWith({"-w1,1,2,3,4"}), 13, "Parameter -w contains bad sector numbers."},
+    RefusedCase{goodWith({"-x0"}), 14, "Parameter -x contains bad sector numbers."},
+    RefusedCase{goodWith({"-q6", "-r6"}), 12, "Parameter -r contains bad sector numbers."},
+    RefusedCase{goodWith({"-w6", "-x6", "-q1,2,3,4,5", "-r1,2,3,4,5"}), 14,
+                "Parameter -x contains bad sector numbers."},
+    RefusedCase{goodWith({"-w6", "-q1,2,3,4,6"}), 11, "Parameter -q contains bad sector numbers."},
+    // Second-side lists are checked on one-sided disks too, though they are never used there.
+    RefusedCase{goodWith({"-o", "-w1,2"}), 13, "Parameter -w contains bad sector numbers."},
+    RefusedCase{goodWith({"-q1,2,3,4,5", "-q1,2"}), 11, "Parameter -q contains bad sector numbers."}));
+
+TEST(SekpackConsole, NoArgumentsGivesUsage) {
+    TempFolder folder;
+    const RunResult result = runProgram(programPath("SEKPACK"), {}, folder.path());
+    EXPECT_EQ(result.exitStatus, 100);
+    EXPECT_EQ(result.out, kUsage);
+    EXPECT_EQ(result.err, "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(SekpackConsole, SuccessPrintsBannerAndResult) {
+    TempFolder folder;
+    writeFile(folder / "in.raw", rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1}));
+    const RunResult result = runProgram(programPath("SEKPACK"), kGood, folder.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, kBanner + kFinished);
+    EXPECT_EQ(result.err, "");
+}
+
+// On one console the error stream's empty line comes first, before the banner's end and the
+// message, because every line is flushed as it ends.
+TEST(SekpackConsole, StreamsInterleaveInOrder) {
+    TempFolder folder;
+    EXPECT_EQ(runWithOneStream(programPath("SEKPACK"), {"-t20", "-s5"}, folder.path()),
+              "\nParameter -l missing.\n\n");
+    EXPECT_EQ(runWithOneStream(programPath("SEKPACK"), {"-t20", "-s5", "-l1", "missing.raw", "out.dsk"},
+                               folder.path()),
+              kBanner + "\nCan't open source file: missing.raw\n\n");
+}
+
+struct FileFaultCase {
+    std::string name;
+    std::vector<std::string> arguments;  // run in a folder holding in.raw and a folder dir/
+    int status;
+    std::string message;
+};
+
+void PrintTo(const FileFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class SekpackFileFault : public ::testing::TestWithParam<FileFaultCase> {};
+
+TEST_P(SekpackFileFault, ReportsAfterBannerAndKeepsSource) {
+    const FileFaultCase& c = GetParam();
+    TempFolder folder;
+    const Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});
+    writeFile(folder / "in.raw", raw);
+    std::filesystem::create_directory(folder / "dir");
+    std::filesystem::create_hard_link(folder / "in.raw", folder / "hard.raw");
+    std::filesystem::create_symlink("in.raw", folder / "soft.raw");
+    const RunResult result = runProgram(programPath("SEKPACK"), c.arguments, folder.path());
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.out, kBanner + c.message + "\n\n");
+    EXPECT_EQ(result.err, "\n");
+    EXPECT_EQ(readFile(folder / "in.raw"), raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SekpackFileFault, ::testing::Values(
+    FileFaultCase{"MissingSource", {"-t20", "-s5", "-l1", "none.raw", "out.dsk"}, 2, "Can't open source file: none.raw"},
+    FileFaultCase{"SourceIsFolder", {"-t20", "-s5", "-l1", "dir", "out.dsk"}, 2, "Can't open source file: dir"},
+    FileFaultCase{"TargetIsFolder", {"-t20", "-s5", "-l1", "in.raw", "dir"}, 3, "Can't create target file: dir"},
+    FileFaultCase{"TargetInMissingFolder", {"-t20", "-s5", "-l1", "in.raw", "no/out.dsk"}, 3,
+                  "Can't create target file: no/out.dsk"},
+    FileFaultCase{"SameFile", {"-t20", "-s5", "-l1", "in.raw", "in.raw"}, 3, "Can't create target file: in.raw"},
+    FileFaultCase{"SameFileByHardLink", {"-t20", "-s5", "-l1", "in.raw", "hard.raw"}, 3,
+                  "Can't create target file: hard.raw"},
+    FileFaultCase{"SameFileBySymbolicLink", {"-t20", "-s5", "-l1", "soft.raw", "in.raw"}, 3,
+                  "Can't create target file: in.raw"},
+    FileFaultCase{"FullDisk", {"-t20", "-s5", "-l1", "in.raw", "/dev/full"}, 7,
+                  "Error on write to target file: /dev/full"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

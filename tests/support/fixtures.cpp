@@ -1,0 +1,119 @@
+// Builders of test images.
+#include "fixtures.hpp"
+
+#include "dsk/disk_info.hpp"
+#include "dsk/track_info.hpp"
+
+#include <fstream>
+#include <iterator>
+
+namespace testing_support {
+
+Bytes sectorBytes(int track, int side, int sector, std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(track) * 13 +
+                                             static_cast<std::size_t>(side) * 101 +
+                                             static_cast<std::size_t>(sector) * 31);
+    }
+    bytes[0] = static_cast<std::uint8_t>(track);
+    bytes[1] = static_cast<std::uint8_t>(side);
+    bytes[2] = static_cast<std::uint8_t>(sector);
+    return bytes;
+}
+
+std::size_t sectorSizeOf(const RawGeometry& geometry) { return std::size_t{128} << geometry.sizeCode; }
+
+Bytes rawImage(const RawGeometry& geometry) {
+    const int sides = dsk::sidesOf(geometry.layout);
+    Bytes image;
+    auto appendTrack = [&](int track, int side) {
+        const std::vector<int>& order =
+            side == 1 && !geometry.secondSourceOrder.empty() ? geometry.secondSourceOrder : geometry.sourceOrder;
+        for (int position = 0; position < geometry.sectors; ++position) {
+            const int sector = order.empty() ? position + 1 : order[static_cast<std::size_t>(position)];
+            const Bytes data = sectorBytes(track, side, sector, sectorSizeOf(geometry));
+            image.insert(image.end(), data.begin(), data.end());
+        }
+    };
+    if (geometry.layout == dsk::SideLayout::Continuous) {
+        for (int side = 0; side < sides; ++side)
+            for (int track = 0; track < geometry.tracks; ++track) appendTrack(track, side);
+    } else {
+        for (int track = 0; track < geometry.tracks; ++track)
+            for (int side = 0; side < sides; ++side) appendTrack(track, side);
+    }
+    return image;
+}
+
+TrackSpec uniformTrack(int track, int side, int count, int sizeCode, int first) {
+    TrackSpec spec;
+    spec.track = static_cast<std::uint8_t>(track);
+    spec.side = static_cast<std::uint8_t>(side);
+    spec.sizeCode = static_cast<std::uint8_t>(sizeCode);
+    for (int i = 0; i < count; ++i) {
+        const int sector = first + i;
+        spec.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
+                                sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
+    }
+    return spec;
+}
+
+Bytes dskImage(const DskSpec& spec) {
+    std::vector<Bytes> blocks;
+    dsk::DiskInfoBlock disk;
+    disk.creator = "test builder";
+    disk.tracks = spec.tracks;
+    disk.sides = spec.sides;
+    for (std::size_t p = 0; p < spec.trackBlocks.size(); ++p) {
+        const TrackSpec& track = spec.trackBlocks[p];
+        dsk::TrackInfoBlock info;
+        info.track = track.track;
+        info.side = track.side;
+        info.sizeCode = track.sizeCode;
+        info.sectorCount = track.claimedSectorCount.value_or(static_cast<std::uint8_t>(track.sectors.size()));
+        info.gap3Length = track.gap3Length;
+        info.fillerByte = track.fillerByte;
+        for (std::size_t i = 0; i < track.sectors.size() && i < info.sectors.size(); ++i) {
+            const SectorSpec& sector = track.sectors[i];
+            info.sectors[i] = {track.track, track.side, sector.sector, sector.sizeCode, 0, 0,
+                               static_cast<std::uint16_t>(sector.data.size())};
+        }
+        dsk::Block header{};
+        dsk::encodeTrackInfo(info, header);
+        Bytes block(header.begin(), header.end());
+        for (const SectorSpec& sector : track.sectors) block.insert(block.end(), sector.data.begin(), sector.data.end());
+        const std::uint8_t entry = dsk::trackSizeEntry(block.size());
+        block.resize(std::size_t{entry} * dsk::kBlockSize, 0);
+        if (p < disk.trackSizes.size()) disk.trackSizes[p] = entry;
+        blocks.push_back(std::move(block));
+    }
+    if (spec.trackSizeTable) {
+        disk.trackSizes.fill(0);
+        for (std::size_t p = 0; p < spec.trackSizeTable->size() && p < disk.trackSizes.size(); ++p) {
+            disk.trackSizes[p] = (*spec.trackSizeTable)[p];
+        }
+    }
+    dsk::Block header{};
+    dsk::encodeDiskInfo(disk, header);
+    blocks.insert(blocks.begin(), Bytes(header.begin(), header.end()));
+    return concat(blocks);
+}
+
+void writeFile(const std::filesystem::path& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes concat(const std::vector<Bytes>& parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,70 @@
+// Test images built in code: RAW images whose every sector tells where it belongs, and Extended
+// DSK images that a case can bend.
+#pragma once
+
+#include "dsk/side_layout.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The contents of sector `sector` of track `track`, side `side`: its first bytes are the track,
+// the side and the sector number, the rest a pattern of all three, so a misplaced sector shows.
+[[nodiscard]] Bytes sectorBytes(int track, int side, int sector, std::size_t size);
+
+struct RawGeometry {
+    int tracks = 40;
+    int sectors = 9;
+    int sizeCode = 2;
+    dsk::SideLayout layout = dsk::SideLayout::Alternated;
+    // Sector number at each RAW position of a track, per side; empty for 1, 2, 3, ...
+    std::vector<int> sourceOrder;
+    std::vector<int> secondSourceOrder;
+};
+
+[[nodiscard]] std::size_t sectorSizeOf(const RawGeometry& geometry);
+
+// A RAW image of the geometry, tracks in the order of its side layout.
+[[nodiscard]] Bytes rawImage(const RawGeometry& geometry);
+
+struct SectorSpec {
+    std::uint8_t sector = 1;  // R
+    std::uint8_t sizeCode = 2;
+    Bytes data;  // written as given, whatever its length
+};
+
+struct TrackSpec {
+    std::uint8_t track = 0;
+    std::uint8_t side = 0;
+    std::uint8_t sizeCode = 2;
+    std::uint8_t gap3Length = 0x4E;
+    std::uint8_t fillerByte = 0xE5;
+    std::optional<std::uint8_t> claimedSectorCount;  // stored instead of sectors.size()
+    std::vector<SectorSpec> sectors;
+};
+
+struct DskSpec {
+    std::uint8_t tracks = 0;
+    std::uint8_t sides = 1;
+    std::vector<TrackSpec> trackBlocks;
+    // Stored instead of the length of each track block, rounded up to 256 bytes.
+    std::optional<std::vector<std::uint8_t>> trackSizeTable;
+};
+
+// Every track block is padded to its table length; the table says what the block holds.
+[[nodiscard]] Bytes dskImage(const DskSpec& spec);
+
+// A track of `count` sectors numbered from `first`, data from sectorBytes().
+[[nodiscard]] TrackSpec uniformTrack(int track, int side, int count, int sizeCode, int first = 1);
+
+void writeFile(const std::filesystem::path& file, const Bytes& bytes);
+[[nodiscard]] Bytes readFile(const std::filesystem::path& file);
+[[nodiscard]] Bytes concat(const std::vector<Bytes>& parts);
+
+}  // namespace testing_support
