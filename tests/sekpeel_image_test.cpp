@@ -1,1 +1,231 @@
+// The RAW images sekpeel writes from Extended DSK images of every shape other tools produce:
+// stored and listed sector order, size code rules, ignored fields, unusual sector numbers,
+// unformatted tracks and truncated images.
+#include "support/fixtures.hpp"
+#include "support/program_runner.hpp"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+
+struct Peeled {
+    int status;
+    Bytes raw;
+};
+
+Peeled peel(const Bytes& image, std::vector<std::string> options = {}) {
+    TempFolder folder;
+    writeFile(folder / "in.dsk", image);
+    options.insert(options.end(), {"in.dsk", "out.raw"});
+    const RunResult result = runProgram(programPath("SEKPEEL"), options, folder.path());
+    return {result.exitStatus, readFile(folder / "out.raw")};
+}
+
+// The data of the given sectors of a track, in the order of the sector numbers given.
+Bytes dataOf(const TrackSpec& track, const std::vector<int>& sectors) {
+    Bytes bytes;
+    for (int sector : sectors) {
+        for (const SectorSpec& s : track.sectors) {
+            if (s.sector == sector) {
+                bytes.insert(bytes.end(), s.data.begin(), s.data.end());
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+Bytes storedData(const TrackSpec& track) {
+    Bytes bytes;
+    for (const SectorSpec& s : track.sectors) bytes.insert(bytes.end(), s.data.begin(), s.data.end());
+    return bytes;
+}
+
+TrackSpec trackWithSectors(int track, int side, std::vector<int> sectors, int sizeCode = 2) {
+    TrackSpec spec = uniformTrack(track, side, 0, sizeCode);
+    for (int sector : sectors) {
+        spec.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
+                                sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
+    }
+    return spec;
+}
+
+TEST(SekpeelImage, StoredOrderUnlessAListIsInForce) {
+    // A two-sided image whose tracks store sectors 1, 3, 5, 2, 4, 6.
+    DskSpec spec{.tracks = 3, .sides = 2};
+    for (int p = 0; p < 6; ++p) spec.trackBlocks.push_back(trackWithSectors(p / 2, p % 2, {1, 3, 5, 2, 4, 6}));
+    const Bytes image = dskImage(spec);
+    const std::vector<int> numeric{1, 2, 3, 4, 5, 6};
+
+    Bytes stored;
+    for (const TrackSpec& t : spec.trackBlocks) stored = concat({stored, storedData(t)});
+    EXPECT_EQ(peel(image).raw, stored);
+
+    Bytes sorted;
+    for (const TrackSpec& t : spec.trackBlocks) sorted = concat({sorted, dataOf(t, numeric)});
+    EXPECT_EQ(peel(image, {"-q1,2,3,4,5,6"}).raw, sorted);
+
+    // The keep count counts track blocks: 2 keeps both sides of track 0 as stored.
+    Bytes kept;
+    for (std::size_t p = 0; p < 6; ++p) {
+        kept = concat({kept, p < 2 ? storedData(spec.trackBlocks[p]) : dataOf(spec.trackBlocks[p], numeric)});
+    }
+    EXPECT_EQ(peel(image, {"-q1,2,3,4,5,6", "-k2"}).raw, kept);
+    EXPECT_EQ(peel(image, {"-q1,2,3,4,5,6", "-K2"}).raw, kept);
+    EXPECT_EQ(peel(image, {"-q1,2,3,4,5,6", "-k6"}).raw, stored);
+    EXPECT_EQ(peel(image, {"-q1,2,3,4,5,6", "-k0"}).raw, sorted);
+}
+
+// Only the two low bits of a size code count; a track code of 0 leaves the size to each entry.
+TEST(SekpeelImage, SectorSizeCodeRules) {
+    struct Case {
+        std::string name;
+        int trackCode;
+        std::vector<int> entryCodes;
+        std::vector<std::size_t> sizes;  // the data each entry really has
+    };
+    const std::vector<Case> cases = {
+        {"TrackCodeWins", 2, {0, 0, 0}, {512, 512, 512}},
+        {"EntryCodesWhenTrackCodeIsZero", 0, {2, 2, 2}, {512, 512, 512}},
+        {"LowBitsOnly", 6, {6, 6, 6}, {512, 512, 512}},
+        {"MixedEntrySizes", 0, {1, 3, 0}, {256, 1024, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackSpec track;
+        track.sizeCode = static_cast<std::uint8_t>(c.trackCode);
+        for (std::size_t j = 0; j < c.sizes.size(); ++j) {
+            track.sectors.push_back({static_cast<std::uint8_t>(j + 1), static_cast<std::uint8_t>(c.entryCodes[j]),
+                                     sectorBytes(0, 0, static_cast<int>(j + 1), c.sizes[j])});
+        }
+        const Bytes image = dskImage({.tracks = 1, .sides = 1, .trackBlocks = {track}});
+        const Peeled peeled = peel(image);
+        EXPECT_EQ(peeled.status, 0);
+        EXPECT_EQ(peeled.raw, storedData(track));
+    }
+}
+
+TEST(SekpeelImage, FieldsTheReaderIgnoresChangeNothing) {
+    DskSpec plain{.tracks = 2, .sides = 1};
+    for (int t = 0; t < 2; ++t) plain.trackBlocks.push_back(uniformTrack(t, 0, 9, 2));
+    DskSpec odd = plain;
+    for (TrackSpec& t : odd.trackBlocks) {
+        t.track = 77;
+        t.side = 1;
+        t.gap3Length = 0x11;
+        t.fillerByte = 0x22;
+    }
+    const Bytes expected = concat({storedData(plain.trackBlocks[0]), storedData(plain.trackBlocks[1])});
+    EXPECT_EQ(peel(dskImage(plain)).raw, expected);
+    EXPECT_EQ(peel(dskImage(odd)).raw, expected);
+}
+
+// Sector numbers belong to their own track only; any number 0 to 255, up to 29 sectors.
+TEST(SekpeelImage, SectorNumbersOfEveryKind) {
+    struct Case {
+        std::string name;
+        std::vector<int> sectors;
+        std::vector<std::string> options;
+        std::vector<int> expectedOrder;  // empty: as stored
+    };
+    const std::vector<Case> cases = {
+        {"CpcData", {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5}, {}, {}},
+        {"CpcSystem", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49}, {}, {}},
+        {"ZeroAndTop", {0, 255, 7}, {}, {}},
+        {"TwentyNine", {29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {}, {}},
+        {"RepeatedNumbersKeepEveryEntry", {3, 3, 1}, {}, {}},
+        {"ListOnNumbersFromOne", {5, 4, 3, 2, 1}, {"-q1,2,3,4,5"}, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DskSpec spec{.tracks = 2, .sides = 1};
+        spec.trackBlocks = {trackWithSectors(0, 0, c.sectors, 1), trackWithSectors(1, 0, c.sectors, 1)};
+        const Peeled peeled = peel(dskImage(spec), c.options);
+        EXPECT_EQ(peeled.status, 0);
+        Bytes expected;
+        for (const TrackSpec& t : spec.trackBlocks) {
+            expected = concat({expected, c.expectedOrder.empty() ? storedData(t) : dataOf(t, c.expectedOrder)});
+        }
+        EXPECT_EQ(peeled.raw, expected);
+    }
+}
+
+// A list that does not name the sectors of a track stops the run there; nothing of another track
+// is written in their place.
+TEST(SekpeelImage, ListThatDoesNotFitStopsAtThatTrack) {
+    DskSpec spec{.tracks = 4, .sides = 1};
+    for (int t = 0; t < 3; ++t) spec.trackBlocks.push_back(trackWithSectors(t, 0, {2, 1, 3}));
+    spec.trackBlocks.push_back(trackWithSectors(3, 0, {2, 1, 4}));
+    const Peeled peeled = peel(dskImage(spec), {"-q1,2,3"});
+    EXPECT_EQ(peeled.status, 10);
+    Bytes expected;
+    for (int t = 0; t < 3; ++t) expected = concat({expected, dataOf(spec.trackBlocks[static_cast<std::size_t>(t)], {1, 2, 3})});
+    EXPECT_EQ(peeled.raw, expected);
+
+    DskSpec longer{.tracks = 1, .sides = 1, .trackBlocks = {trackWithSectors(0, 0, {1, 2, 3, 4})}};
+    EXPECT_EQ(peel(dskImage(longer), {"-q1,2,3"}).status, 10);
+    EXPECT_EQ(peel(dskImage(longer), {"-q1,2,3", "-k1"}).status, 0);  // kept tracks need no list
+}
+
+TEST(SekpeelImage, EmptyAndUnformattedTracksContributeNothing) {
+    DskSpec spec{.tracks = 5, .sides = 1};
+    spec.trackBlocks = {uniformTrack(0, 0, 9, 2), uniformTrack(1, 0, 0, 2), uniformTrack(2, 0, 9, 2),
+                        uniformTrack(4, 0, 9, 2)};
+    const Bytes sectors = concat({storedData(spec.trackBlocks[0]), storedData(spec.trackBlocks[2]),
+                                  storedData(spec.trackBlocks[3])});
+    // Track 3 is unformatted: its table entry is 0 and it has no block in the file.
+    spec.trackSizeTable = std::vector<std::uint8_t>{19, 1, 19, 0, 19};
+    EXPECT_EQ(peel(dskImage(spec)).raw, sectors);
+
+    // The last track unformatted too.
+    DskSpec lastEmpty{.tracks = 2, .sides = 1, .trackBlocks = {uniformTrack(0, 0, 9, 2)},
+                      .trackSizeTable = std::vector<std::uint8_t>{19, 0}};
+    const Peeled peeled = peel(dskImage(lastEmpty));
+    EXPECT_EQ(peeled.status, 0);
+    EXPECT_EQ(peeled.raw, storedData(lastEmpty.trackBlocks[0]));
+
+    for (auto [tracks, sides] : {std::pair{0, 2}, std::pair{40, 0}}) {
+        const Peeled none = peel(dskImage({.tracks = static_cast<std::uint8_t>(tracks), .sides = static_cast<std::uint8_t>(sides)}));
+        EXPECT_EQ(none.status, 0);
+        EXPECT_TRUE(none.raw.empty());
+    }
+}
+
+// A truncated image stops with status 4 at the read that falls short; the target keeps every
+// sector before it.
+TEST(SekpeelImage, TruncatedImagesKeepEverySectorBeforeTheCut) {
+    DskSpec spec{.tracks = 2, .sides = 1};
+    spec.trackBlocks = {uniformTrack(0, 0, 9, 2), uniformTrack(1, 0, 9, 2)};
+    const Bytes image = dskImage(spec);
+    const std::size_t secondBlock = 256 + 19 * 256;
+    struct Case {
+        std::string name;
+        std::size_t length;
+        std::size_t sectorsKept;
+    };
+    const std::vector<Case> cases = {
+        {"Empty", 0, 0},
+        {"InsideDiskInfo", 100, 0},
+        {"InsideFirstTrackInfo", 300, 0},
+        {"InsideFirstSector", 256 + 256 + 511, 0},
+        {"InsideLastSectorOfFirstTrack", secondBlock - 1, 8},
+        {"BeforeSecondTrackInfo", secondBlock, 9},
+        {"InsideSecondTrackInfo", secondBlock + 255, 9},
+        {"InsideLastSector", image.size() - 1, 17},
+    };
+    const Bytes all = concat({storedData(spec.trackBlocks[0]), storedData(spec.trackBlocks[1])});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Peeled peeled = peel(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(c.length)));
+        EXPECT_EQ(peeled.status, 4);
+        EXPECT_EQ(peeled.raw, Bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.sectorsKept * 512)));
+    }
+    EXPECT_EQ(peel(image).raw, all);
+}
+
+}  // namespace
