@@ -1,6 +1,7 @@
 // Reading sekpack's arguments into its settings, and checking them before any file is touched.
 #include "command_line.hpp"
 
+#include "cli/argument_scan.hpp"
 #include "dsk/limits.hpp"
 #include "dsk/number_text.hpp"
 #include "dsk/skew_list.hpp"
@@ -9,8 +10,6 @@
 
 namespace sekpack {
 namespace {
-
-char foldedLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool storeDecimal(std::string_view value, std::int32_t low, std::int32_t high, std::int32_t& into) {
     const auto number = dsk::parseStrictDecimal(value);
@@ -33,11 +32,9 @@ bool storeSideLayout(dsk::SideLayout layout, SekpackSettings& settings) {
 }
 
 // False when the option is unknown or its value is refused.
-bool applyOption(std::string_view argument, SekpackSettings& settings) {
-    if (argument.size() < 2) return false;
-    const std::string_view value = argument.substr(2);
+bool applyOption(char letter, std::string_view value, SekpackSettings& settings) {
     constexpr auto kListCapacity = dsk::kSekpackListCapacity;
-    switch (foldedLetter(argument[1])) {
+    switch (letter) {
     case 'd': return storeSideLayout(dsk::SideLayout::Alternated, settings);
     case 'e': return storeSideLayout(dsk::SideLayout::Continuous, settings);
     case 'o': return storeSideLayout(dsk::SideLayout::SingleSided, settings);
@@ -59,17 +56,6 @@ bool applyOption(std::string_view argument, SekpackSettings& settings) {
     }
 }
 
-bool storeFileName(const char* argument, SekpackSettings& settings) {
-    if (!settings.sourceFile) {
-        settings.sourceFile = argument;
-    } else if (!settings.targetFile) {
-        settings.targetFile = argument;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 ExitStatus statusOfBadList(dsk::SkewListRole role) {
     switch (role) {
     case dsk::SkewListRole::Target: return ExitStatus::BadTargetList;
@@ -83,15 +69,12 @@ ExitStatus statusOfBadList(dsk::SkewListRole role) {
 }  // namespace
 
 ExitStatus scanArguments(std::span<const char* const> arguments, SekpackSettings& settings) {
-    for (const char* argument : arguments) {
-        const bool accepted = argument[0] == '-' ? applyOption(argument, settings)
-                                                 : storeFileName(argument, settings);
-        if (!accepted) {
-            settings.offendingArgument = argument;
-            return ExitStatus::BadParameter;
-        }
-    }
-    return ExitStatus::Converted;
+    cli::FileNames names;
+    settings.offendingArgument = cli::scanArguments(
+        arguments, names, [&](char letter, std::string_view value) { return applyOption(letter, value, settings); });
+    settings.sourceFile = names.source;
+    settings.targetFile = names.target;
+    return settings.offendingArgument ? ExitStatus::BadParameter : ExitStatus::Converted;
 }
 
 ExitStatus checkSettings(SekpackSettings& settings) {

@@ -1,6 +1,7 @@
 // Reading sekpeel's arguments into its settings, and checking them before any file is touched.
 #include "command_line.hpp"
 
+#include "cli/argument_scan.hpp"
 #include "dsk/limits.hpp"
 
 #include <string_view>
@@ -8,12 +9,8 @@
 namespace sekpeel {
 namespace {
 
-char foldedLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool applyOption(std::string_view argument, SekpeelSettings& settings) {
-    if (argument.size() < 2) return false;
-    const std::string_view value = argument.substr(2);
-    switch (foldedLetter(argument[1])) {
+bool applyOption(char letter, std::string_view value, SekpeelSettings& settings) {
+    switch (letter) {
     case 'q': settings.order = dsk::parseSkewList(value, dsk::kSekpeelListCapacity); return true;
     case 'k': {
         const auto keep = dsk::parseKeepCount(value);
@@ -24,29 +21,15 @@ bool applyOption(std::string_view argument, SekpeelSettings& settings) {
     }
 }
 
-bool storeFileName(const char* argument, SekpeelSettings& settings) {
-    if (!settings.sourceFile) {
-        settings.sourceFile = argument;
-    } else if (!settings.targetFile) {
-        settings.targetFile = argument;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ExitStatus scanArguments(std::span<const char* const> arguments, SekpeelSettings& settings) {
-    for (const char* argument : arguments) {
-        const bool accepted = argument[0] == '-' ? applyOption(argument, settings)
-                                                 : storeFileName(argument, settings);
-        if (!accepted) {
-            settings.offendingArgument = argument;
-            return ExitStatus::BadParameter;
-        }
-    }
-    return ExitStatus::Converted;
+    cli::FileNames names;
+    settings.offendingArgument = cli::scanArguments(
+        arguments, names, [&](char letter, std::string_view value) { return applyOption(letter, value, settings); });
+    settings.sourceFile = names.source;
+    settings.targetFile = names.target;
+    return settings.offendingArgument ? ExitStatus::BadParameter : ExitStatus::Converted;
 }
 
 ExitStatus checkSettings(const SekpeelSettings& settings) {
