@@ -1,0 +1,74 @@
+# Installation of the two programs and their manual pages, the Debian package built from it, and
+# the tests that check both.
+include(GNUInstallDirs)
+
+set(SEK_MAN_PAGES sekpack.1 sekpeel.1)
+set(sek_man_source_dir "${CMAKE_CURRENT_LIST_DIR}/../man")
+set(sek_man_build_dir "${CMAKE_BINARY_DIR}/man")
+
+install(TARGETS sekpack sekpeel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+# Debian keeps manual pages compressed; -n leaves name and time out of the header, so the same
+# page always gives the same bytes.
+find_program(SEK_GZIP gzip)
+set(sek_installed_pages "")
+foreach(page IN LISTS SEK_MAN_PAGES)
+  if(SEK_GZIP)
+    add_custom_command(OUTPUT "${sek_man_build_dir}/${page}.gz"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${sek_man_source_dir}/${page}" "${sek_man_build_dir}/${page}"
+      COMMAND "${SEK_GZIP}" -9nf "${sek_man_build_dir}/${page}"
+      DEPENDS "${sek_man_source_dir}/${page}"
+      COMMENT "Compressing manual page ${page}"
+      VERBATIM)
+    list(APPEND sek_installed_pages "${sek_man_build_dir}/${page}.gz")
+  else()
+    list(APPEND sek_installed_pages "${sek_man_source_dir}/${page}")
+  endif()
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${sek_installed_pages})
+install(FILES ${sek_installed_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+set(CPACK_PACKAGE_NAME "sekconverters")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "sekconverters")
+set(CPACK_PACKAGE_CONTACT "sekconverters maintainers <maintainers@sekconverters.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert floppy-disk images between RAW and Extended DSK")
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  set(CPACK_GENERATOR "ZIP")
+else()
+  set(CPACK_GENERATOR "DEB")
+endif()
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_RELEASE "1")
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+sekpack turns a RAW sector image, whose geometry (tracks, sides, sectors per
+track, sector size, side layout, sector order) is given on the command line,
+into an Extended DSK image, the disk image format of Amstrad CPC emulators and
+many disk tools. sekpeel turns an Extended DSK image back into a RAW image,
+taking the geometry from the image, optionally reordering the sectors of each
+track. Both convert byte for byte and never delete a file.")
+# dpkg-shlibdeps (dpkg-dev) computes the exact library versions; without it the package names
+# the libraries a C++ program of this toolchain links.
+find_program(SEK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(SEK_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+
+include(CPack)
+
+if(SEK_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  set(sek_packaging_tests "${CMAKE_CURRENT_LIST_DIR}/../tests/packaging")
+  add_test(NAME packaging.install_tree
+    COMMAND bash "${sek_packaging_tests}/install_tree.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}" "${sek_man_source_dir}")
+  add_test(NAME packaging.debian_package
+    COMMAND bash "${sek_packaging_tests}/debian_package.sh" "${CMAKE_CPACK_COMMAND}" "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}")
+  set_tests_properties(packaging.install_tree packaging.debian_package PROPERTIES
+    LABELS packaging SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# `cpack -G DEB` builds a Debian package that holds the two programs and their manual pages, with
+# the package's metadata, and programs that still run after stripping.
+# Arguments: cpack binary, build directory, project version. Status 77 skips where dpkg is absent.
+set -euo pipefail
+cpack=$1 build=$2 version=$3
+
+command -v dpkg-deb >/dev/null || { echo "dpkg-deb missing: skipped"; exit 77; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
+  { cat "$out/cpack.log" >&2; exit 1; }
+
+shopt -s nullglob
+debs=("$out"/*.deb)
+[ "${#debs[@]}" -eq 1 ] || { echo "expected one package, found ${#debs[@]}" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+dpkg-deb -c "$deb" | tee "$out/contents"
+
+fail() { echo "$*" >&2; exit 1; }
+files=$(awk '$1 !~ /^d/ { print $6 }' "$out/contents" | sort)
+expected=$(printf '%s\n' ./usr/bin/sekpack ./usr/bin/sekpeel \
+  ./usr/share/man/man1/sekpack.1.gz ./usr/share/man/man1/sekpeel.1.gz | sort)
+[ "$files" = "$expected" ] || fail "package files differ: $(echo "$files" | tr '\n' ' ')"
+for program in sekpack sekpeel; do
+  grep -Eq "^-rwxr-xr-x root/root .* \./usr/bin/$program\$" "$out/contents" ||
+    fail "usr/bin/$program is not an executable owned by root"
+done
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = sekconverters ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+depends=$(field Depends)
+for library in libc6 libstdc++6; do
+  # Split on commas and compare names literally: "++" would be a quantifier in a pattern.
+  names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
+  grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
+done
+[[ "$(field Description)" == "convert floppy-disk images between RAW and Extended DSK"* ]] ||
+  fail "Description: $(field Description)"
+dpkg-deb -f "$deb" | sed 's/^/  /'
+
+# The stripped programs still run, and the pages inside decompress.
+dpkg-deb -x "$deb" "$out/root"
+for program in sekpack sekpeel; do
+  status=0
+  "$out/root/usr/bin/$program" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 100 ] || fail "packaged $program without arguments: status $status, not 100"
+  gzip -t "$out/root/usr/share/man/man1/$program.1.gz" || fail "packaged $program.1.gz is broken"
+done

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# `cmake --install` into an empty prefix installs the two programs and their manual pages, and
+# nothing else; the programs run and the pages are the ones in man/.
+# Arguments: cmake binary, build directory, source directory of the manual pages.
+set -euo pipefail
+cmake=$1 build=$2 man_source=$3
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+page_suffix=.1
+command -v gzip >/dev/null && page_suffix=.1.gz
+expected=$(printf '%s\n' bin bin/sekpack bin/sekpeel share share/man share/man/man1 \
+  "share/man/man1/sekpack$page_suffix" "share/man/man1/sekpeel$page_suffix" | sort)
+actual=$(cd "$prefix" && find . -mindepth 1 -printf '%P\n' | sort)
+if [ "$actual" != "$expected" ]; then
+  echo "installed tree differs from the expected one:" >&2
+  diff <(echo "$expected") <(echo "$actual") >&2 || true
+  exit 1
+fi
+
+for program in sekpack sekpeel; do
+  [ -x "$prefix/bin/$program" ] || { echo "bin/$program is not executable" >&2; exit 1; }
+  status=0
+  "$prefix/bin/$program" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 100 ] || { echo "bin/$program without arguments: status $status, not 100" >&2; exit 1; }
+
+  page="$prefix/share/man/man1/$program$page_suffix"
+  if [ "$page_suffix" = .1.gz ]; then
+    gzip -dc "$page" | cmp - "$man_source/$program.1" || { echo "$page is not man/$program.1" >&2; exit 1; }
+  else
+    cmp "$page" "$man_source/$program.1" || exit 1
+  fi
+  # man finds the page under the prefix the way it finds any installed page.
+  if command -v man >/dev/null; then
+    found=$(man --manpath="$prefix/share/man" -w "$program")
+    [ "$found" = "$page" ] || { echo "man finds '$found' for $program, not $page" >&2; exit 1; }
+  fi
+done
+echo "installed: $(echo "$actual" | tr '\n' ' ')"
