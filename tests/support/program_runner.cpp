@@ -85,6 +85,15 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
+RunResult runTool(const std::vector<std::string>& command, const std::filesystem::path& folder) {
+    const TempFolder capture;
+    RunResult result;
+    result.exitStatus = spawn(command, folder, capture / "out", capture / "err");
+    result.out = readWhole(capture / "out");
+    result.err = readWhole(capture / "err");
+    return result;
+}
+
 std::string runWithOneStream(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& folder) {
     const TempFolder capture;

@@ -23,6 +23,9 @@ struct RunResult {
 [[nodiscard]] RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                                    const std::filesystem::path& folder);
 
+// Runs a tool of this machine, found on the PATH, as it is: never under SEK_RUNNER.
+[[nodiscard]] RunResult runTool(const std::vector<std::string>& command, const std::filesystem::path& folder);
+
 // Runs it with both streams on one file: what a console shows, in the order written.
 [[nodiscard]] std::string runWithOneStream(const std::string& program, const std::vector<std::string>& arguments,
                                            const std::filesystem::path& folder);
