@@ -41,4 +41,16 @@ template <typename ApplyOption>
     return nullptr;
 }
 
+// The same scan into a settings record that has `sourceFile`, `targetFile` and
+// `offendingArgument`; true when every argument was accepted.
+template <typename Settings, typename ApplyOption>
+[[nodiscard]] bool scanIntoSettings(std::span<const char* const> arguments, Settings& settings,
+                                    ApplyOption applyOption) {
+    FileNames names;
+    settings.offendingArgument = scanArguments(arguments, names, applyOption);
+    settings.sourceFile = names.source;
+    settings.targetFile = names.target;
+    return settings.offendingArgument == nullptr;
+}
+
 }  // namespace cli

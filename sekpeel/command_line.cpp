@@ -24,12 +24,9 @@ bool applyOption(char letter, std::string_view value, SekpeelSettings& settings)
 }  // namespace
 
 ExitStatus scanArguments(std::span<const char* const> arguments, SekpeelSettings& settings) {
-    cli::FileNames names;
-    settings.offendingArgument = cli::scanArguments(
-        arguments, names, [&](char letter, std::string_view value) { return applyOption(letter, value, settings); });
-    settings.sourceFile = names.source;
-    settings.targetFile = names.target;
-    return settings.offendingArgument ? ExitStatus::BadParameter : ExitStatus::Converted;
+    const bool accepted = cli::scanIntoSettings(
+        arguments, settings, [&](char letter, std::string_view value) { return applyOption(letter, value, settings); });
+    return accepted ? ExitStatus::Converted : ExitStatus::BadParameter;
 }
 
 ExitStatus checkSettings(const SekpeelSettings& settings) {
