@@ -45,20 +45,42 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_RELEASE "1")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-sekpack turns a RAW sector image, whose geometry (tracks, sides, sectors per
+# CPack takes the summary as the package's one-line synopsis and this text as the long
+# description below it; the synopsis is not repeated here.
+set(CPACK_PACKAGE_DESCRIPTION "sekpack turns a RAW sector image, whose geometry (tracks, sides, sectors per
 track, sector size, side layout, sector order) is given on the command line,
 into an Extended DSK image, the disk image format of Amstrad CPC emulators and
 many disk tools. sekpeel turns an Extended DSK image back into a RAW image,
 taking the geometry from the image, optionally reordering the sectors of each
 track. Both convert byte for byte and never delete a file.")
-# dpkg-shlibdeps (dpkg-dev) computes the exact library versions; without it the package names
-# the libraries a C++ program of this toolchain links.
+# dpkg-shlibdeps (dpkg-dev) computes the lowest library versions the programs need. Without it
+# the package asks for at least the versions it was built against: stricter than needed, but it
+# never installs where the programs cannot start.
 find_program(SEK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(SEK_DPKG_QUERY dpkg-query)
 if(SEK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(sek_depends "")
+  foreach(library IN ITEMS libc6 libgcc-s1 libstdc++6)
+    set(sek_version "")
+    if(SEK_DPKG_QUERY)
+      execute_process(COMMAND "${SEK_DPKG_QUERY}" -W "-f=\${Version}" "${library}"
+        OUTPUT_VARIABLE sek_version ERROR_QUIET RESULT_VARIABLE sek_query_status)
+      if(NOT sek_query_status EQUAL 0)
+        set(sek_version "")
+      endif()
+    endif()
+    # The upstream part: drop an epoch and the Debian revision.
+    string(REGEX REPLACE "^[0-9]+:" "" sek_version "${sek_version}")
+    string(REGEX REPLACE "-[^-]*$" "" sek_version "${sek_version}")
+    if(sek_version MATCHES "^[0-9][0-9A-Za-z.+~]*$")
+      list(APPEND sek_depends "${library} (>= ${sek_version})")
+    else()
+      list(APPEND sek_depends "${library}")
+    endif()
+  endforeach()
+  list(JOIN sek_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()
 
 include(CPack)

@@ -41,8 +41,19 @@ for library in libc6 libstdc++6; do
   names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
   grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
 done
-[[ "$(field Description)" == "convert floppy-disk images between RAW and Extended DSK"* ]] ||
-  fail "Description: $(field Description)"
+# Every versioned dependency holds on the system that built the package.
+while read -r name relation version; do
+  [ -n "$relation" ] || continue
+  installed=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || continue
+  dpkg --compare-versions "$installed" "${relation#(}" "${version%)}" ||
+    fail "Depends: $name $relation $version, but $installed is installed"
+done < <(tr ',' '\n' <<<"$depends")
+# A synopsis line, then a long description that does not repeat it.
+synopsis=$(field Description | head -n 1)
+long=$(field Description | tail -n +2)
+[ "$synopsis" = "convert floppy-disk images between RAW and Extended DSK" ] || fail "synopsis: $synopsis"
+[ -n "$long" ] || fail "the package has no long description"
+! grep -qF "$synopsis" <<<"$long" || fail "the long description repeats the synopsis"
 dpkg-deb -f "$deb" | sed 's/^/  /'
 
 # The stripped programs still run, and the pages inside decompress.
