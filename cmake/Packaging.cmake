@@ -91,6 +91,9 @@ if(SEK_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
     COMMAND bash "${sek_packaging_tests}/install_tree.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}" "${sek_man_source_dir}")
   add_test(NAME packaging.debian_package
     COMMAND bash "${sek_packaging_tests}/debian_package.sh" "${CMAKE_CPACK_COMMAND}" "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}")
-  set_tests_properties(packaging.install_tree packaging.debian_package PROPERTIES
+  add_test(NAME packaging.manual_pages
+    COMMAND bash "${sek_packaging_tests}/manual_pages.sh" "$<TARGET_FILE:sekpack>" "$<TARGET_FILE:sekpeel>"
+      "${PROJECT_SOURCE_DIR}" "${PROJECT_VERSION}")
+  set_tests_properties(packaging.install_tree packaging.debian_package packaging.manual_pages PROPERTIES
     LABELS packaging SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
