@@ -94,6 +94,9 @@ if(SEK_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   add_test(NAME packaging.manual_pages
     COMMAND bash "${sek_packaging_tests}/manual_pages.sh" "$<TARGET_FILE:sekpack>" "$<TARGET_FILE:sekpeel>"
       "${PROJECT_SOURCE_DIR}" "${PROJECT_VERSION}")
-  set_tests_properties(packaging.install_tree packaging.debian_package packaging.manual_pages PROPERTIES
+  add_test(NAME packaging.readme_formats
+    COMMAND bash "${sek_packaging_tests}/readme_formats.sh" "$<TARGET_FILE:sekpack>" "${PROJECT_SOURCE_DIR}/README.md")
+  set_tests_properties(packaging.install_tree packaging.debian_package packaging.manual_pages
+    packaging.readme_formats PROPERTIES
     LABELS packaging SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

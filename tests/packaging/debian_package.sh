@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` builds a Debian package that holds the two programs and their manual pages, with
 # the package's metadata, and programs that still run after stripping.
-# Arguments: cpack binary, build directory, project version. Status 77 skips where dpkg is absent.
+# Arguments: cpack binary, build directory, project version. Status 77 skips where dpkg is absent,
+# unless SEK_REQUIRE_TOOLS is set.
 set -euo pipefail
 cpack=$1 build=$2 version=$3
 
-command -v dpkg-deb >/dev/null || { echo "dpkg-deb missing: skipped"; exit 77; }
+if ! command -v dpkg-deb >/dev/null; then
+  [ -z "${SEK_REQUIRE_TOOLS:-}" ] || { echo "dpkg-deb missing" >&2; exit 1; }
+  echo "dpkg-deb missing: skipped"
+  exit 77
+fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||

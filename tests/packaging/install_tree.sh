@@ -33,7 +33,7 @@ for program in sekpack sekpeel; do
     cmp "$page" "$man_source/$program.1" || exit 1
   fi
   # man finds the page under the prefix the way it finds any installed page.
-  if command -v man >/dev/null; then
+  if command -v man >/dev/null || [ -n "${SEK_REQUIRE_TOOLS:-}" ]; then
     found=$(man --manpath="$prefix/share/man" -w "$program")
     [ "$found" = "$page" ] || { echo "man finds '$found' for $program, not $page" >&2; exit 1; }
   fi
