@@ -54,8 +54,10 @@ while read -r name relation version; do
     fail "Depends: $name $relation $version, but $installed is installed"
 done < <(tr ',' '\n' <<<"$depends")
 # A synopsis line, then a long description that does not repeat it.
-synopsis=$(field Description | head -n 1)
-long=$(field Description | tail -n +2)
+# (Read the field once: a reader that stops early would break dpkg-deb's pipe.)
+description=$(field Description)
+synopsis=${description%%$'\n'*}
+long=${description#"$synopsis"}
 [ "$synopsis" = "convert floppy-disk images between RAW and Extended DSK" ] || fail "synopsis: $synopsis"
 [ -n "$long" ] || fail "the package has no long description"
 ! grep -qF "$synopsis" <<<"$long" || fail "the long description repeats the synopsis"

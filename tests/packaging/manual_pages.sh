@@ -47,8 +47,9 @@ for program in sekpack sekpeel; do
     [[ "$whatis" == *"\"$program - "* ]] || fail "$program.1 NAME line: $whatis"
   fi
 
-  head -n 2 "$page" | grep -q "^\.TH ${program^^} 1 \"[0-9-]*\" \"sekconverters $version\"" ||
-    fail "$program.1 does not name section 1 and version $version in its .TH line"
+  title=$(grep -m 1 '^\.TH ' "$page") || fail "$program.1 has no .TH line"
+  [[ "$title" =~ ^\.TH\ ${program^^}\ 1\ \"[0-9-]+\"\ \"sekconverters\ $version\" ]] ||
+    fail "$program.1 does not name section 1 and version $version in its .TH line: $title"
 
   # Options: the letters of the usage text against the entries of OPTIONS.
   status=0
