@@ -1,5 +1,7 @@
 // Images that independent tools read and write: libdsk (dsktrans, dskid, dskscan, dskform) and
-// cpmtools built against it. Every case skips when the tools are not installed.
+// cpmtools built against it. Where the build found the tools when it was configured, a missing
+// tool fails the case, so a machine that has them can never skip these silently; elsewhere the
+// cases skip and say which tool is missing.
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -28,15 +31,58 @@ bool onPath(const std::string& tool) {
     return false;
 }
 
-std::optional<std::string> firstMissing(const std::vector<std::string>& tools) {
+const std::vector<std::string> kLibdskTools{"dsktrans", "dskform", "dskid", "dskscan"};
+const std::vector<std::string> kCpmTools{"dsktrans", "dskform", "mkfs.cpm", "cpmcp", "cpmls"};
+
+// Skips the case where the tools are missing, or fails it where the build found them.
+void needTools(const std::vector<std::string>& tools) {
     for (const std::string& tool : tools) {
-        if (!onPath(tool)) return tool;
+        if (onPath(tool)) continue;
+#ifdef SEK_INTEROP_TOOLS_FOUND
+        FAIL() << tool << " was found when the build was configured and is missing now";
+#else
+        GTEST_SKIP() << "not installed: " << tool << " (Debian packages libdsk-utils, cpmtools)";
+#endif
     }
-    return std::nullopt;
 }
 
-const std::vector<std::string> kLibdskTools{"dsktrans", "dskform", "dskid", "dskscan"};
-const std::vector<std::string> kCpmTools{"dsktrans", "mkfs.cpm", "cpmcp", "cpmls"};
+// Two geometries libdsk has no name for, the extremes sekpack writes, defined for libdsk in the
+// file it reads from the home folder. The whole test program sees that home folder. A track
+// whose data rate an image leaves unknown, as sekpack's do, libdsk takes for high density once
+// it holds more than a double-density track can, so the largest disk is defined as one.
+constexpr const char* kLibdskrc =
+    "[largest]\n"
+    "description = 102 tracks, 2 sides, 29 x 1024\n"
+    "sides = alt\ncylinders = 102\nheads = 2\nsectors = 29\nsecbase = 1\nsecsize = 1024\ndatarate = HD\n"
+    "\n"
+    "[small128]\n"
+    "description = 20 tracks, 1 side, 5 x 128\n"
+    "sides = alt\ncylinders = 20\nheads = 1\nsectors = 5\nsecbase = 1\nsecsize = 128\n";
+
+class LibdskHome : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (const char* home = std::getenv("HOME")) oldHome_ = home;
+        home_ = std::make_unique<TempFolder>();
+        const std::string text = kLibdskrc;
+        writeFile(*home_ / ".libdskrc", Bytes(text.begin(), text.end()));
+        ::setenv("HOME", home_->path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldHome_) {
+            ::setenv("HOME", oldHome_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+        home_.reset();
+    }
+
+private:
+    std::unique_ptr<TempFolder> home_;
+    std::optional<std::string> oldHome_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kLibdskHome = ::testing::AddGlobalTestEnvironment(new LibdskHome);
 
 // A byte-for-byte comparison that names the first difference rather than printing megabytes.
 ::testing::AssertionResult sameBytes(const Bytes& got, const Bytes& want) {
@@ -51,6 +97,10 @@ std::string run(const std::vector<std::string>& command, const TempFolder& folde
     const RunResult result = runTool(command, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << command.front() << " failed:\n" << result.out << result.err;
     return result.out;
+}
+
+RunResult runSekpack(const std::vector<std::string>& arguments, const TempFolder& folder) {
+    return runProgram(programPath("SEKPACK"), arguments, folder.path());
 }
 
 // "  Sector size:  512" and the like, whitespace squeezed, keyed by the text before the colon.
@@ -88,7 +138,8 @@ std::string scannedIds(const std::string& text) {
     return ids;
 }
 
-// A named libdsk format, its geometry as dskform lays it out.
+// A libdsk format and the geometry this table expects of it; every case checks the geometry
+// against the sector IDs of an image that libdsk lays out for the name.
 struct Format {
     const char* name;
     int tracks;
@@ -97,12 +148,41 @@ struct Format {
     int sizeCode;
     int firstSector;
     std::vector<int> targetOrder = {};  // sekpack -q; empty for 1, 2, 3, ...
-    // libdsk guesses the geometry from the boot sector, and for a few formats guesses wrong even
+    // dskid guesses the geometry from the boot sector, and for a few formats guesses wrong even
     // on the image that dskform writes itself.
     bool dskidNamesGeometry = true;
 };
 
 void PrintTo(const Format& format, std::ostream* os) { *os << format.name; }
+
+std::string formatCaseName(const ::testing::TestParamInfo<Format>& info) {
+    return std::string(info.param.name) + (info.param.targetOrder.empty() ? "" : "_interleaved");
+}
+
+// The IDs dskscan lists for the format, each track's sectors in the order given (by default the
+// natural order from the first sector number).
+std::string idsOf(const Format& f, const std::vector<int>& order = {}) {
+    std::string ids;
+    for (int c = 0; c < f.tracks; ++c) {
+        for (int h = 0; h < f.sides; ++h) {
+            for (int l = 0; l < f.sectors; ++l) {
+                const int r = order.empty() ? f.firstSector + l : order[static_cast<std::size_t>(l)];
+                ids += std::to_string(c) + "/" + std::to_string(h) + "/" + std::to_string(r) + "/" +
+                       std::to_string(128 << f.sizeCode) + " ";
+            }
+        }
+    }
+    return ids;
+}
+
+// `image` (made by libdsk for the format) holds exactly the tracks, sides, sectors, sector
+// numbers and sizes the table says: the table is libdsk's own definition of the name.
+::testing::AssertionResult libdskDefines(const Format& f, const std::string& image, const TempFolder& folder) {
+    const std::string ids = scannedIds(run({"dskscan", "-format", f.name, image}, folder));
+    if (ids == idsOf(f)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "libdsk lays out " << f.name << " otherwise; it begins "
+                                         << ids.substr(0, 120);
+}
 
 std::string listText(const std::vector<int>& numbers) {
     std::string text;
@@ -120,54 +200,48 @@ RawGeometry rawGeometryOf(const Format& f, dsk::SideLayout twoSidedLayout = dsk:
             .layout = f.sides == 2 ? twoSidedLayout : dsk::SideLayout::SingleSided};
 }
 
+const Format kLargest{"largest", 102, 2, 29, 3, 1, {}, false};
+const Format kSmall128{"small128", 20, 1, 5, 0, 1, {}, false};
+
 // ---------------------------------------------------------------------------------------------
 // sekpack writes, libdsk reads.
 
 class LibdskReadsSekpackImage : public ::testing::TestWithParam<Format> {
 protected:
-    void SetUp() override {
-        if (auto missing = firstMissing(kLibdskTools)) GTEST_SKIP() << "not installed: " << *missing;
-    }
+    void SetUp() override { needTools(kLibdskTools); }
 };
 
 TEST_P(LibdskReadsSekpackImage, SectorsIdsAndGeometry) {
     const Format& f = GetParam();
     TempFolder folder;
+    run({"dskform", "-type", "edsk", "-pcdos", "-format", f.name, "libdsk.dsk"}, folder);
+    ASSERT_TRUE(libdskDefines(f, "libdsk.dsk", folder));
+
     // A PC-DOS boot sector from libdsk itself tells dskid the geometry; every other sector says
     // where it belongs.
     run({"dskform", "-type", "raw", "-pcdos", "-format", f.name, "blank.raw"}, folder);
     const Bytes blank = readFile(folder / "blank.raw");
     Bytes raw = rawImage(rawGeometryOf(f));
-    ASSERT_EQ(blank.size(), raw.size()) << "the table's geometry is not libdsk's";
+    ASSERT_EQ(blank.size(), raw.size());
     std::copy_n(blank.begin(), std::size_t{128} << f.sizeCode, raw.begin());
     writeFile(folder / "disk.raw", raw);
 
     std::vector<std::string> arguments = geometryArguments(f);
     if (!f.targetOrder.empty()) arguments.push_back("-q" + listText(f.targetOrder));
     arguments.insert(arguments.end(), {"disk.raw", "disk.dsk"});
-    const RunResult packed = runProgram(programPath("SEKPACK"), arguments, folder.path());
+    const RunResult packed = runSekpack(arguments, folder);
     ASSERT_EQ(packed.exitStatus, 0) << packed.out;
 
     // libdsk finds every sector by its ID, so an interleaved image still reads back in order.
-    run({"dsktrans", "-format", f.name, "-otype", "raw", "disk.dsk", "back.raw"}, folder);
+    run({"dsktrans", "-itype", "edsk", "-format", f.name, "-otype", "raw", "disk.dsk", "back.raw"}, folder);
     EXPECT_TRUE(sameBytes(readFile(folder / "back.raw"), raw));
-
-    std::string ids;
-    for (int c = 0; c < f.tracks; ++c) {
-        for (int h = 0; h < f.sides; ++h) {
-            for (int l = 0; l < f.sectors; ++l) {
-                const int r = f.targetOrder.empty() ? l + 1 : f.targetOrder[static_cast<std::size_t>(l)];
-                ids += std::to_string(c) + "/" + std::to_string(h) + "/" + std::to_string(r) + "/" +
-                       std::to_string(128 << f.sizeCode) + " ";
-            }
-        }
-    }
-    EXPECT_EQ(scannedIds(run({"dskscan", "-format", f.name, "disk.dsk"}, folder)), ids);
+    EXPECT_EQ(scannedIds(run({"dskscan", "-format", f.name, "disk.dsk"}, folder)), idsOf(f, f.targetOrder));
 
     std::map<std::string, std::string> ours = dskidReport(run({"dskid", "disk.dsk"}, folder));
-    run({"dskform", "-type", "edsk", "-pcdos", "-format", f.name, "libdsk.dsk"}, folder);
     std::map<std::string, std::string> theirs = dskidReport(run({"dskid", "libdsk.dsk"}, folder));
     EXPECT_EQ(ours["Driver"], "Extended .DSK driver");
+    // sekpack leaves the data rate unknown, so dskid guesses one where libdsk records its own.
+    for (auto* report : {&ours, &theirs}) report->erase("Data rate");
     ours.erase("disk.dsk");
     theirs.erase("libdsk.dsk");
     EXPECT_EQ(ours, theirs) << "dskid tells sekpack's image from libdsk's own";
@@ -190,96 +264,151 @@ INSTANTIATE_TEST_SUITE_P(Formats, LibdskReadsSekpackImage, ::testing::Values(
     Format{"ibm1200", 80, 2, 15, 2, 1},
     Format{"pcw1440", 80, 2, 18, 2, 1},
     Format{"trdos640", 80, 2, 16, 1, 1},
-    Format{"ampro400s", 80, 1, 5, 3, 1, {}, false}),
-    [](const ::testing::TestParamInfo<Format>& info) {
-        return std::string(info.param.name) + (info.param.targetOrder.empty() ? "" : "_interleaved");
-    });
+    Format{"ampro400s", 80, 1, 5, 3, 1, {}, false},
+    kLargest,
+    Format{"largest", 102, 2, 29, 3, 1, {1, 16, 2, 17, 3, 18, 4, 19, 5, 20, 6, 21, 7, 22, 8, 23, 9, 24, 10, 25,
+                                         11, 26, 12, 27, 13, 28, 14, 29, 15}, false},
+    kSmall128), formatCaseName);
 
-// All of side 0, then all of side 1, both from track 0 up: libdsk's "out and out" raw layout.
-TEST(LibdskReadsSekpackImage, ContinuousLayoutIsOutAndOut) {
-    if (auto missing = firstMissing(kLibdskTools)) GTEST_SKIP() << "not installed: " << *missing;
-    for (const Format& f : {Format{"pcw720", 80, 2, 9, 2, 1}, Format{"trdos640", 80, 2, 16, 1, 1}}) {
-        SCOPED_TRACE(f.name);
-        TempFolder folder;
-        const Bytes raw = rawImage(rawGeometryOf(f, dsk::SideLayout::Continuous));
-        writeFile(folder / "sides.raw", raw);
-        std::vector<std::string> arguments = geometryArguments(f);
-        arguments.front() = "-e";
-        arguments.insert(arguments.end(), {"sides.raw", "disk.dsk"});
-        const RunResult packed = runProgram(programPath("SEKPACK"), arguments, folder.path());
-        ASSERT_EQ(packed.exitStatus, 0) << packed.out;
-        run({"dsktrans", "-format", f.name, "-otype", "rawoo", "disk.dsk", "back.raw"}, folder);
+// libdsk knows three orders of the tracks of a two-sided disk in a flat file: alternating sides
+// ("alt"), all of side 0 then all of side 1, both from track 0 ("outout"), and side 1 coming back
+// from the last track ("outback"). sekpack's -e layout is "outout": the mgt800 format is defined
+// so, and its logical order as well as the out-and-out raw driver give back the RAW image.
+class ContinuousLayout : public ::testing::Test {
+protected:
+    void SetUp() override { needTools(kLibdskTools); }
+};
+
+TEST_F(ContinuousLayout, IsLibdskOutAndOut) {
+    const Format f{"mgt800", 80, 2, 10, 2, 1};
+    TempFolder folder;
+    run({"dskform", "-type", "edsk", "-format", f.name, "libdsk.dsk"}, folder);
+    ASSERT_TRUE(libdskDefines(f, "libdsk.dsk", folder));
+
+    const Bytes raw = rawImage(rawGeometryOf(f, dsk::SideLayout::Continuous));
+    writeFile(folder / "sides.raw", raw);
+    std::vector<std::string> arguments = geometryArguments(f);
+    arguments.front() = "-e";
+    arguments.insert(arguments.end(), {"sides.raw", "disk.dsk"});
+    const RunResult packed = runSekpack(arguments, folder);
+    ASSERT_EQ(packed.exitStatus, 0) << packed.out;
+    for (const char* type : {"logical", "rawoo"}) {
+        SCOPED_TRACE(type);
+        fs::remove(folder / "back.raw");
+        run({"dsktrans", "-itype", "edsk", "-format", f.name, "-otype", type, "disk.dsk", "back.raw"}, folder);
         EXPECT_TRUE(sameBytes(readFile(folder / "back.raw"), raw));
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// A CP/M file system made by cpmtools on a RAW image survives the conversion.
+// A CP/M file system made by cpmtools survives the conversion, both ways.
 
 struct CpmDisk {
-    const char* diskdef;  // of cpmtools' diskdefs; its libdsk format numbers sectors from 1
+    const char* diskdef;  // of cpmtools' diskdefs, whose "libdsk:format" names the format
     Format format;
 };
 
 void PrintTo(const CpmDisk& disk, std::ostream* os) { *os << disk.diskdef; }
 
-class CpmFilesSurvive : public ::testing::TestWithParam<CpmDisk> {
-protected:
-    void SetUp() override {
-        if (auto missing = firstMissing(kCpmTools)) GTEST_SKIP() << "not installed: " << *missing;
-    }
-};
+std::string cpmCaseName(const ::testing::TestParamInfo<CpmDisk>& info) { return info.param.diskdef; }
 
-TEST_P(CpmFilesSurvive, ListedAndCopiedOutOfTheDskImage) {
-    const CpmDisk& disk = GetParam();
-    const Format& f = disk.format;
-    TempFolder folder;
-    // Unused sectors hold the filler that formatting leaves.
-    const std::size_t rawSize = std::size_t(f.tracks * f.sides * f.sectors) << (7 + f.sizeCode);
-    writeFile(folder / "disk.raw", Bytes(rawSize, 0xE5));
-    run({"mkfs.cpm", "-f", disk.diskdef, "disk.raw"}, folder);
-
-    // One record, several extents, and one byte: CP/M 3 keeps exact lengths.
-    const std::map<std::string, Bytes> files{
+// One record, several extents, and one byte: CP/M 3 keeps exact lengths.
+std::map<std::string, Bytes> cpmFiles() {
+    return {
         {"record.bin", sectorBytes(1, 0, 1, 128)},
-        {"big.bin", concat({sectorBytes(2, 1, 3, 1024), rawImage({.tracks = 20, .sectors = 5, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided})})},
+        {"big.bin", concat({sectorBytes(2, 1, 3, 1024),
+                            rawImage({.tracks = 20, .sectors = 5, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided})})},
         {"one.txt", Bytes{'x'}},
     };
-    std::vector<std::string> copyIn{"cpmcp", "-f", disk.diskdef, "disk.raw"};
-    for (const auto& [name, bytes] : files) {
+}
+
+void copyFilesIn(const CpmDisk& disk, const std::vector<std::string>& image, const TempFolder& folder) {
+    std::vector<std::string> command{"cpmcp", "-f", disk.diskdef};
+    command.insert(command.end(), image.begin(), image.end());
+    for (const auto& [name, bytes] : cpmFiles()) {
         writeFile(folder / name, bytes);
-        copyIn.push_back(name);
+        command.push_back(name);
     }
-    copyIn.push_back("0:");
-    run(copyIn, folder);
+    command.push_back("0:");
+    run(command, folder);
+}
 
-    std::vector<std::string> arguments = geometryArguments(f);
-    arguments.insert(arguments.end(), {"disk.raw", "disk.dsk"});
-    const RunResult packed = runProgram(programPath("SEKPACK"), arguments, folder.path());
-    ASSERT_EQ(packed.exitStatus, 0) << packed.out;
-
-    EXPECT_EQ(run({"cpmls", "-f", disk.diskdef, "-T", "edsk", "disk.dsk"}, folder), "0:\nbig.bin\none.txt\nrecord.bin\n");
+// `image` is the type option (if any) and the image file.
+void expectFilesCopiedOut(const CpmDisk& disk, const std::vector<std::string>& image, const TempFolder& folder) {
+    std::vector<std::string> list{"cpmls", "-f", disk.diskdef};
+    list.insert(list.end(), image.begin(), image.end());
+    EXPECT_EQ(run(list, folder), "0:\nbig.bin\none.txt\nrecord.bin\n");
     fs::create_directory(folder / "out");
-    run({"cpmcp", "-f", disk.diskdef, "-T", "edsk", "disk.dsk", "0:*", "out/"}, folder);
-    for (const auto& [name, bytes] : files) {
+    std::vector<std::string> copy{"cpmcp", "-f", disk.diskdef};
+    copy.insert(copy.end(), image.begin(), image.end());
+    copy.insert(copy.end(), {"0:*", "out/"});
+    run(copy, folder);
+    for (const auto& [name, bytes] : cpmFiles()) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(sameBytes(readFile(folder / "out" / name), bytes));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Diskdefs, CpmFilesSurvive, ::testing::Values(
+class CpmFilesSurviveSekpack : public ::testing::TestWithParam<CpmDisk> {
+protected:
+    void SetUp() override { needTools(kCpmTools); }
+};
+
+TEST_P(CpmFilesSurviveSekpack, ListedAndCopiedOutOfTheDskImage) {
+    const CpmDisk& disk = GetParam();
+    const Format& f = disk.format;
+    TempFolder folder;
+    run({"dskform", "-type", "edsk", "-format", f.name, "libdsk.dsk"}, folder);
+    ASSERT_TRUE(libdskDefines(f, "libdsk.dsk", folder));
+
+    // Unused sectors hold the filler that formatting leaves.
+    const std::size_t rawSize = std::size_t(f.tracks * f.sides * f.sectors) << (7 + f.sizeCode);
+    writeFile(folder / "disk.raw", Bytes(rawSize, 0xE5));
+    run({"mkfs.cpm", "-f", disk.diskdef, "disk.raw"}, folder);
+    copyFilesIn(disk, {"disk.raw"}, folder);
+
+    std::vector<std::string> arguments = geometryArguments(f);
+    arguments.insert(arguments.end(), {"disk.raw", "disk.dsk"});
+    const RunResult packed = runSekpack(arguments, folder);
+    ASSERT_EQ(packed.exitStatus, 0) << packed.out;
+    expectFilesCopiedOut(disk, {"-T", "edsk", "disk.dsk"}, folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Diskdefs, CpmFilesSurviveSekpack, ::testing::Values(
     CpmDisk{"pcw", {"pcw180", 40, 1, 9, 2, 1}},
-    CpmDisk{"cf2dd", {"pcw720", 80, 2, 9, 2, 1}}),
-    [](const ::testing::TestParamInfo<CpmDisk>& info) { return std::string(info.param.diskdef); });
+    CpmDisk{"cf2dd", {"pcw720", 80, 2, 9, 2, 1}}), cpmCaseName);
+
+// cpmtools writes the files into an Extended DSK image through libdsk, CPC disks numbering their
+// sectors from 0x41 or 0xC1; the RAW image sekpeel makes holds the same file system.
+class CpmFilesSurviveSekpeel : public ::testing::TestWithParam<CpmDisk> {
+protected:
+    void SetUp() override { needTools(kCpmTools); }
+};
+
+TEST_P(CpmFilesSurviveSekpeel, ListedAndCopiedOutOfTheRawImage) {
+    const CpmDisk& disk = GetParam();
+    TempFolder folder;
+    // A freshly formatted disk is filled with E5, an empty CP/M directory.
+    run({"dskform", "-type", "edsk", "-format", disk.format.name, "disk.dsk"}, folder);
+    ASSERT_TRUE(libdskDefines(disk.format, "disk.dsk", folder));
+    copyFilesIn(disk, {"-T", "edsk", "disk.dsk"}, folder);
+
+    const RunResult peeled = runProgram(programPath("SEKPEEL"), {"disk.dsk", "disk.raw"}, folder.path());
+    ASSERT_EQ(peeled.exitStatus, 0) << peeled.out;
+    expectFilesCopiedOut(disk, {"-T", "raw", "disk.raw"}, folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Diskdefs, CpmFilesSurviveSekpeel, ::testing::Values(
+    CpmDisk{"cpcdata", {"cpcdata", 40, 1, 9, 2, 0xC1}},
+    CpmDisk{"cpcsys", {"cpcsys", 40, 1, 9, 2, 0x41}},
+    CpmDisk{"cf2dd", {"pcw720", 80, 2, 9, 2, 1}}), cpmCaseName);
 
 // ---------------------------------------------------------------------------------------------
 // libdsk writes, sekpeel reads: the RAW image is the one dsktrans itself makes.
 
 class SekpeelReadsLibdskImage : public ::testing::TestWithParam<Format> {
 protected:
-    void SetUp() override {
-        if (auto missing = firstMissing(kLibdskTools)) GTEST_SKIP() << "not installed: " << *missing;
-    }
+    void SetUp() override { needTools(kLibdskTools); }
 };
 
 TEST_P(SekpeelReadsLibdskImage, GivesTheRawImageDsktransGives) {
@@ -288,15 +417,14 @@ TEST_P(SekpeelReadsLibdskImage, GivesTheRawImageDsktransGives) {
     const Bytes raw = rawImage(rawGeometryOf(f));
     writeFile(folder / "in.raw", raw);
     run({"dsktrans", "-itype", "raw", "-format", f.name, "-otype", "edsk", "in.raw", "libdsk.dsk"}, folder);
-    run({"dsktrans", "-format", f.name, "-otype", "raw", "libdsk.dsk", "reference.raw"}, folder);
+    ASSERT_TRUE(libdskDefines(f, "libdsk.dsk", folder));
+    run({"dsktrans", "-itype", "edsk", "-format", f.name, "-otype", "raw", "libdsk.dsk", "reference.raw"}, folder);
     const Bytes reference = readFile(folder / "reference.raw");
     ASSERT_TRUE(sameBytes(reference, raw)) << "libdsk's own round trip";
 
     const RunResult peeled = runProgram(programPath("SEKPEEL"), {"libdsk.dsk", "out.raw"}, folder.path());
     ASSERT_EQ(peeled.exitStatus, 0) << peeled.out;
     EXPECT_TRUE(sameBytes(readFile(folder / "out.raw"), reference));
-    const std::string ids = scannedIds(run({"dskscan", "-format", f.name, "-last", "0", "libdsk.dsk"}, folder));
-    EXPECT_TRUE(ids.starts_with("0/0/" + std::to_string(f.firstSector) + "/")) << "libdsk numbers them " << ids;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SekpeelReadsLibdskImage, ::testing::Values(
@@ -305,9 +433,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, SekpeelReadsLibdskImage, ::testing::Values(
     Format{"pcw720", 80, 2, 9, 2, 1},
     Format{"pcw1440", 80, 2, 18, 2, 1},
     Format{"acorn640", 80, 2, 16, 1, 0},
+    Format{"mgt800", 80, 2, 10, 2, 1},
     Format{"bbc200", 80, 1, 10, 1, 0},
     Format{"acorn1600", 80, 2, 10, 3, 0},
-    Format{"ampro800", 80, 2, 5, 3, 17}),
-    [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+    Format{"ampro400d", 40, 2, 10, 2, 17},
+    Format{"ampro800", 80, 2, 5, 3, 17},
+    kLargest,
+    kSmall128), formatCaseName);
 
 }  // namespace
