@@ -36,8 +36,10 @@ std::optional<Handle> createForWriting(const char* path, std::optional<Handle> s
         usable = ::fstat(descriptor(*source), &original) == 0 &&
                  !(original.st_dev == target.st_dev && original.st_ino == target.st_ino);
     }
-    // Devices and pipes have no length to cut.
-    if (usable && S_ISREG(target.st_mode)) usable = ::ftruncate(fd, 0) == 0;
+    // Devices and pipes have no length to cut, and a new file none either. Cutting an empty file
+    // is not free: some file systems (ext4) then write the whole new contents out when the file
+    // is closed, as they do for a file replaced by truncation.
+    if (usable && S_ISREG(target.st_mode) && target.st_size > 0) usable = ::ftruncate(fd, 0) == 0;
     if (!usable) {
         ::close(fd);
         return std::nullopt;

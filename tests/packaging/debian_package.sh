@@ -41,7 +41,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
+for library in libc6; do  # the C++ runtime is linked into the programs
   # Split on commas and compare names literally: "++" would be a quantifier in a pattern.
   names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
   grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
