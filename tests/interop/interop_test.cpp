@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -47,9 +45,9 @@ void needTools(const std::vector<std::string>& tools) {
 }
 
 // Two geometries libdsk has no name for, the extremes sekpack writes, defined for libdsk in the
-// file it reads from the home folder. The whole test program sees that home folder. A track
-// whose data rate an image leaves unknown, as sekpack's do, libdsk takes for high density once
-// it holds more than a double-density track can, so the largest disk is defined as one.
+// file it reads from the home folder. A track whose data rate an image leaves unknown, as
+// sekpack's do, libdsk takes for high density once it holds more than a double-density track
+// can, so the largest disk is defined as one.
 constexpr const char* kLibdskrc =
     "[largest]\n"
     "description = 102 tracks, 2 sides, 29 x 1024\n"
@@ -59,30 +57,18 @@ constexpr const char* kLibdskrc =
     "description = 20 tracks, 1 side, 5 x 128\n"
     "sides = alt\ncylinders = 20\nheads = 1\nsectors = 5\nsecbase = 1\nsecsize = 128\n";
 
-class LibdskHome : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (const char* home = std::getenv("HOME")) oldHome_ = home;
-        home_ = std::make_unique<TempFolder>();
+// The home folder the tools run with; the programs under test keep the real one (a runner such
+// as wine keeps its settings there).
+const fs::path& toolHome() {
+    static const TempFolder home;
+    static const bool written = [] {
         const std::string text = kLibdskrc;
-        writeFile(*home_ / ".libdskrc", Bytes(text.begin(), text.end()));
-        ::setenv("HOME", home_->path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldHome_) {
-            ::setenv("HOME", oldHome_->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-        home_.reset();
-    }
-
-private:
-    std::unique_ptr<TempFolder> home_;
-    std::optional<std::string> oldHome_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kLibdskHome = ::testing::AddGlobalTestEnvironment(new LibdskHome);
+        writeFile(home / ".libdskrc", Bytes(text.begin(), text.end()));
+        return true;
+    }();
+    (void)written;
+    return home.path();
+}
 
 // A byte-for-byte comparison that names the first difference rather than printing megabytes.
 ::testing::AssertionResult sameBytes(const Bytes& got, const Bytes& want) {
@@ -94,7 +80,9 @@ private:
 }
 
 std::string run(const std::vector<std::string>& command, const TempFolder& folder) {
-    const RunResult result = runTool(command, folder.path());
+    std::vector<std::string> withHome{"env", "HOME=" + toolHome().string()};
+    withHome.insert(withHome.end(), command.begin(), command.end());
+    const RunResult result = runTool(withHome, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << command.front() << " failed:\n" << result.out << result.err;
     return result.out;
 }
