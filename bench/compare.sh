@@ -8,18 +8,18 @@
 #
 # A shared machine drifts: every round times all commands of an image in turn (hyperfine, the
 # median of BENCH_RUNS runs each), and the figures are medians over BENCH_ROUNDS rounds of those
-# medians and of the ratios within each round. Tools: hyperfine, GNU time, dsktrans
+# medians and of the ratios within each round. Tools: hyperfine, GNU time, setarch, dsktrans
 # (libdsk-utils), awk.
 set -euo pipefail
 
 build=${1:-build}
 sekpack=$(realpath "${SEKPACK:-$build/sekpack/sekpack}")
 sekpeel=$(realpath "${SEKPEEL:-$build/sekpeel/sekpeel}")
-rounds=${BENCH_ROUNDS:-21}
-runs=${BENCH_RUNS:-5}
+rounds=${BENCH_ROUNDS:-41}
+runs=${BENCH_RUNS:-3}
 
-for tool in hyperfine /usr/bin/time dsktrans awk "$sekpack" "$sekpeel"; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool (hyperfine, time, libdsk-utils; build first)" >&2; exit 1; }
+for tool in hyperfine /usr/bin/time setarch dsktrans awk "$sekpack" "$sekpeel"; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (packages hyperfine, time, util-linux, libdsk-utils; build first)" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sekbench.XXXXXX")
@@ -54,6 +54,8 @@ for image in "${images[@]}"; do
 done
 head -c $((20 * 5 * 128)) /dev/urandom >smallest.raw
 "$sekpack" -o -t20 -s5 -l0 smallest.raw smallest.dsk >/dev/null
+# Reading a file the system is still writing back is slower: every command reads clean files.
+sync ./*.raw ./*.dsk
 
 echo "file system of $work: $(df --output=fstype . | tail -1); $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "sekpack: $sekpack"
@@ -64,7 +66,7 @@ echo "$rounds rounds of $runs runs per command"
 for ((round = 1; round <= rounds; ++round)); do
   for image in "${images[@]}"; do
     read -r name format t s l bytes <<<"$image"
-    hyperfine -N --style none --warmup 2 --runs "$runs" --prepare "rm -f out" --export-csv round.csv \
+    hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "rm -f out" --export-csv round.csv \
       -n cp "cp $name.raw out" \
       -n sekpack "$sekpack $t $s $l $name.raw out" \
       -n dsktrans_pack "dsktrans -itype raw -format $format -otype edsk $name.raw out" \
@@ -77,18 +79,25 @@ for ((round = 1; round <= rounds; ++round)); do
 done
 echo
 
-# Peak memory in KiB, the median of five runs.
-peak() {
-  for _ in 1 2 3 4 5; do
-    rm -f out
-    /usr/bin/time -f '%M' -o rss.txt "$@" >/dev/null
-    cat rss.txt
-  done | sort -n | sed -n 3p
+# Peak memory in KiB. Where the system places the C library varies from run to run, and with it
+# a few hundred KiB of what is mapped in; setarch -R keeps the places fixed. The small and the
+# large image take turns, and each figure is the median of its runs.
+peak_kib() {
+  rm -f out
+  setarch "$(uname -m)" -R /usr/bin/time -f '%M' -o rss.txt "$@" >/dev/null
+  cat rss.txt
 }
-pack_small=$(peak "$sekpack" -o -t20 -s5 -l0 smallest.raw out)
-pack_large=$(peak "$sekpack" -t102 -s29 -l3 largest.raw out)
-peel_small=$(peak "$sekpeel" smallest.dsk out)
-peel_large=$(peak "$sekpeel" largest.dsk out)
+median_of() { sort -n | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+: >rss.tsv
+for _ in 1 2 3 4 5; do
+  echo "pack_small $(peak_kib "$sekpack" -o -t20 -s5 -l0 smallest.raw out)" >>rss.tsv
+  echo "pack_large $(peak_kib "$sekpack" -t102 -s29 -l3 largest.raw out)" >>rss.tsv
+  echo "peel_small $(peak_kib "$sekpeel" smallest.dsk out)" >>rss.tsv
+  echo "peel_large $(peak_kib "$sekpeel" largest.dsk out)" >>rss.tsv
+done
+for case in pack_small pack_large peel_small peel_large; do
+  printf -v "$case" '%s' "$(awk -v wanted="$case" '$1 == wanted { print $2 }' rss.tsv | median_of)"
+done
 
 awk -F'\t' -v pack_small="$pack_small" -v pack_large="$pack_large" \
     -v peel_small="$peel_small" -v peel_large="$peel_large" '
