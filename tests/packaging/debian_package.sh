@@ -22,6 +22,7 @@ debs=("$out"/*.deb)
 deb=${debs[0]}
 echo "package: $(basename "$deb")"
 dpkg-deb -c "$deb" | tee "$out/contents"
+dpkg-deb -x "$deb" "$out/root"
 
 fail() { echo "$*" >&2; exit 1; }
 files=$(awk '$1 !~ /^d/ { print $6 }' "$out/contents" | sort)
@@ -41,10 +42,20 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 depends=$(field Depends)
-for library in libc6; do  # the C++ runtime is linked into the programs
-  # Split on commas and compare names literally: "++" would be a quantifier in a pattern.
-  names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-  grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
+# Split on commas and compare names literally: "++" would be a quantifier in a pattern.
+depends_names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
+# Every shared library the programs load comes from a package that Depends names.
+for program in sekpack sekpeel; do
+  while read -r soname; do
+    case $soname in
+      libc.so.6 | libm.so.6) library=libc6 ;;
+      libgcc_s.so.1) library=libgcc-s1 ;;
+      libstdc++.so.6) library=libstdc++6 ;;
+      ld-linux*) continue ;;
+      *) fail "$program loads $soname, which no dependency of the package accounts for" ;;
+    esac
+    grep -qxF "$library" <<<"$depends_names" || fail "$program loads $soname, but Depends lacks $library: $depends"
+  done < <(readelf -d "$out/root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 done
 # Every versioned dependency holds on the system that built the package.
 while read -r name relation version; do
@@ -64,7 +75,6 @@ long=${description#"$synopsis"}
 dpkg-deb -f "$deb" | sed 's/^/  /'
 
 # The stripped programs still run, and the pages inside decompress.
-dpkg-deb -x "$deb" "$out/root"
 for program in sekpack sekpeel; do
   status=0
   "$out/root/usr/bin/$program" >/dev/null 2>&1 || status=$?
