@@ -10,4 +10,8 @@ struct Console {
     std::ostream& err;
 };
 
+// Standard output and standard error, set up so that every '\n' written reaches the console as
+// the platform's line end.
+[[nodiscard]] Console standardConsole();
+
 }  // namespace io

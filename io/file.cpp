@@ -13,7 +13,7 @@ bool InputFile::open(const char* path) {
 }
 
 void InputFile::close() {
-    if (handle_) (void)platform::closeHandle(*handle_);  // nothing was written through it
+    if (handle_) platform::closeAfterReading(*handle_);
     handle_.reset();
     for (Window& window : windows_) window.filled = false;
 }
@@ -87,7 +87,7 @@ bool OutputFile::write(std::span<const std::uint8_t> bytes) {
 bool OutputFile::close() {
     if (!handle_) return false;
     const bool flushed = flush();
-    const bool closed = platform::closeHandle(*handle_);
+    const bool closed = platform::closeAfterWriting(*handle_);
     handle_.reset();
     return flushed && closed;
 }

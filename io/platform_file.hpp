@@ -23,7 +23,10 @@ using Handle = std::intptr_t;  // a descriptor on POSIX, a HANDLE on Windows
 // Writes every byte or reports failure.
 [[nodiscard]] bool writeAll(Handle handle, std::span<const std::uint8_t> bytes);
 
-// Closes; false when the system reports that data did not reach the file.
-[[nodiscard]] bool closeHandle(Handle handle);
+// Closes a file that was only read; there is nothing to lose.
+void closeAfterReading(Handle handle);
+
+// Closes a file that was written; false when the system reports that data did not reach it.
+[[nodiscard]] bool closeAfterWriting(Handle handle);
 
 }  // namespace io::platform

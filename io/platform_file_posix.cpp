@@ -71,6 +71,8 @@ bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool closeHandle(Handle handle) { return ::close(descriptor(handle)) == 0; }
+void closeAfterReading(Handle handle) { (void)::close(descriptor(handle)); }
+
+bool closeAfterWriting(Handle handle) { return ::close(descriptor(handle)) == 0; }
 
 }  // namespace io::platform

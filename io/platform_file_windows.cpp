@@ -104,14 +104,13 @@ bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool closeHandle(Handle handle) {
+void closeAfterReading(Handle handle) { (void)CloseHandle(native(handle)); }
+
+bool closeAfterWriting(Handle handle) {
     // Data the system still holds can fail to reach the disk (a full volume, a lost network
-    // share): flushing brings that out. A handle opened only for reading has nothing to flush
-    // and is refused with ERROR_ACCESS_DENIED.
-    bool flushed = true;
-    if (GetFileType(native(handle)) == FILE_TYPE_DISK && !FlushFileBuffers(native(handle))) {
-        flushed = GetLastError() == ERROR_ACCESS_DENIED;
-    }
+    // share) after every WriteFile succeeded; only a flush brings that out. Devices such as NUL
+    // have nothing to flush.
+    const bool flushed = GetFileType(native(handle)) != FILE_TYPE_DISK || FlushFileBuffers(native(handle)) != 0;
     const bool closed = CloseHandle(native(handle)) != 0;
     return flushed && closed;
 }

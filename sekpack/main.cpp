@@ -1,11 +1,10 @@
 // sekpack: converts a RAW sector image into an Extended DSK image.
 #include "run.hpp"
 
-#include <iostream>
 #include <span>
 
 int main(int argc, char** argv) {
-    io::Console console{std::cout, std::cerr};
+    io::Console console = io::standardConsole();
     const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
     return static_cast<int>(sekpack::runSekpack(arguments, console));
 }

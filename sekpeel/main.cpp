@@ -1,11 +1,10 @@
 // sekpeel: converts an Extended DSK image into a RAW sector image.
 #include "run.hpp"
 
-#include <iostream>
 #include <span>
 
 int main(int argc, char** argv) {
-    io::Console console{std::cout, std::cerr};
+    io::Console console = io::standardConsole();
     const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
     return static_cast<int>(sekpeel::runSekpeel(arguments, console));
 }

@@ -1,6 +1,7 @@
 // Process spawning for the command-line tests.
 #include "program_runner.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -20,25 +21,30 @@ std::string readWhole(const std::filesystem::path& file) {
     return text.str();
 }
 
-std::string withUnixLineEnds(std::string text) {
+bool underRunner() {
+    const char* runner = std::getenv("SEK_RUNNER");
+    return runner && *runner;
+}
+
+// "\r\n" becomes "\n"; a bare "\n" is marked, so that text with the wrong line end never
+// matches what a test expects.
+std::string withoutWindowsLineEnds(const std::string& text) {
     std::string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += "[LF without CR]";
         result += text[i];
     }
     return result;
 }
 
 // A program run under SEK_RUNNER is a Windows one, whose console lines end in "\r\n".
-std::string consoleText(std::string text) {
-    const char* runner = std::getenv("SEK_RUNNER");
-    return runner && *runner ? withUnixLineEnds(std::move(text)) : text;
-}
+std::string consoleText(const std::string& text) { return underRunner() ? withoutWindowsLineEnds(text) : text; }
 
 std::vector<std::string> commandFor(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<std::string> command;
-    if (const char* runner = std::getenv("SEK_RUNNER"); runner && *runner) command.emplace_back(runner);
+    if (underRunner()) command.emplace_back(std::getenv("SEK_RUNNER"));
     command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
@@ -72,6 +78,10 @@ int spawn(const std::vector<std::string>& command, const std::filesystem::path& 
 std::string programPath(const char* variable) {
     if (const char* path = std::getenv(variable); path && *path) return path;
     // Run by hand rather than by CTest: the programs of this build.
+    return builtProgramPath(variable);
+}
+
+std::string builtProgramPath(const char* variable) {
     return std::string_view(variable) == "SEKPACK" ? SEK_BUILT_SEKPACK : SEK_BUILT_SEKPEEL;
 }
 
@@ -99,6 +109,42 @@ std::string runWithOneStream(const std::string& program, const std::vector<std::
     const TempFolder capture;
     (void)spawn(commandFor(program, arguments), folder, capture / "both", capture / "both");
     return consoleText(readWhole(capture / "both"));
+}
+
+HeldFile::HeldFile(const std::string& holder, const std::filesystem::path& folder, const std::string& name) {
+    int input[2];
+    int output[2];
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const std::vector<std::string> command = commandFor(holder, {name});
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        dup2(input[0], 0);
+        dup2(output[1], 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    child_ = child;
+    close(input[0]);
+    close(output[1]);
+    holderInput_ = input[1];
+    // The holder's first line comes once the file is open; an end without it means it failed.
+    std::string said;
+    char c = 0;
+    while (said.size() < 16 && read(output[0], &c, 1) == 1 && c != '\n') said += c;
+    close(output[0]);
+    held_ = said.starts_with("held");
+}
+
+HeldFile::~HeldFile() {
+    close(holderInput_);
+    int status = 0;
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 TempFolder::TempFolder() {

@@ -14,10 +14,13 @@ struct RunResult {
 };
 
 // The program named by the environment variable (SEKPACK or SEKPEEL, set by CTest), else the
-// one this build made. When
-// SEK_RUNNER is set (for example "wine"), the program runs under it and "\r\n" line ends in its
-// output read as "\n".
+// one this build made. When SEK_RUNNER is set (for example wine), the programs are Windows ones
+// that run under it: their console lines must end in "\r\n", read here as "\n"; a line that ends
+// in a bare "\n" reads as "[LF without CR]\n", so that it never matches.
 [[nodiscard]] std::string programPath(const char* variable);
+
+// The program of this build, whatever the environment says.
+[[nodiscard]] std::string builtProgramPath(const char* variable);
 
 // Runs `program` with `arguments` in `folder`, capturing each stream.
 [[nodiscard]] RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -29,6 +32,23 @@ struct RunResult {
 // Runs it with both streams on one file: what a console shows, in the order written.
 [[nodiscard]] std::string runWithOneStream(const std::string& program, const std::vector<std::string>& arguments,
                                            const std::filesystem::path& folder);
+
+// A file that another program, the holder, keeps open until this object goes: the holder
+// (run under SEK_RUNNER) opens `name` in `folder`, says "held" and waits for its input to end.
+class HeldFile {
+public:
+    HeldFile(const std::string& holder, const std::filesystem::path& folder, const std::string& name);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    // Whether the holder said it has the file open.
+    [[nodiscard]] bool held() const { return held_; }
+
+private:
+    int child_ = -1;
+    int holderInput_ = -1;
+    bool held_ = false;
+};
 
 // A fresh, empty folder under the system's temporary folder, removed when the object goes.
 class TempFolder {

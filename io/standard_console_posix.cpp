@@ -1,0 +1,10 @@
+// The console streams on POSIX systems, where a line ends in '\n' as written.
+#include "console.hpp"
+
+#include <iostream>
+
+namespace io {
+
+Console standardConsole() { return {std::cout, std::cerr}; }
+
+}  // namespace io

@@ -1,0 +1,64 @@
+// Files in use by another program: a converter on Windows asks for its two files with no sharing,
+// so a source another program has open gives status 2 and such a target status 3, and neither
+// file changes. POSIX has no such sharing modes; there these cases skip.
+#include "support/fixtures.hpp"
+#include "support/program_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+
+struct InUseCase {
+    std::string name;
+    const char* program;  // SEKPACK or SEKPEEL
+    std::vector<std::string> arguments;
+    std::string held;     // the file the other program has open
+    int status;
+    std::string message;  // the result line, without its line end
+};
+
+void PrintTo(const InUseCase& c, std::ostream* os) { *os << c.name; }
+
+class FileInUse : public ::testing::TestWithParam<InUseCase> {};
+
+TEST_P(FileInUse, IsRefusedAndLeftAsItWas) {
+    const char* holder = std::getenv("SEK_FILE_HOLDER");
+    if (!holder || !*holder) GTEST_SKIP() << "no program to hold a file open (SEK_FILE_HOLDER)";
+    const InUseCase& c = GetParam();
+    TempFolder folder;
+    const Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});
+    DskSpec spec{.tracks = 20, .sides = 1};
+    for (int t = 0; t < 20; ++t) spec.trackBlocks.push_back(uniformTrack(t, 0, 9, 2));
+    const Bytes image = dskImage(spec);
+    const Bytes earlier(3000, 0x55);  // a target from an earlier run
+    writeFile(folder / "in.raw", raw);
+    writeFile(folder / "in.dsk", image);
+    writeFile(folder / "out.img", earlier);
+
+    const HeldFile held(holder, folder.path(), c.held);
+    ASSERT_TRUE(held.held()) << "the holder could not open " << c.held;
+    const RunResult result = runProgram(programPath(c.program), c.arguments, folder.path());
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_TRUE(result.out.ends_with("\n" + c.message + "\n\n")) << result.out;
+    EXPECT_EQ(readFile(folder / "in.raw"), raw);
+    EXPECT_EQ(readFile(folder / "in.dsk"), image);
+    EXPECT_EQ(readFile(folder / "out.img"), earlier);
+}
+
+const std::vector<std::string> kPack{"-t20", "-s5", "-l1", "in.raw", "out.img"};
+const std::vector<std::string> kPeel{"in.dsk", "out.img"};
+
+INSTANTIATE_TEST_SUITE_P(Held, FileInUse, ::testing::Values(
+    InUseCase{"SekpackSource", "SEKPACK", kPack, "in.raw", 2, "Can't open source file: in.raw"},
+    InUseCase{"SekpackTarget", "SEKPACK", kPack, "out.img", 3, "Can't create target file: out.img"},
+    InUseCase{"SekpeelSource", "SEKPEEL", kPeel, "in.dsk", 2, "Can't open source file: in.dsk"},
+    InUseCase{"SekpeelTarget", "SEKPEEL", kPeel, "out.img", 3, "Can't create target file: out.img"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
