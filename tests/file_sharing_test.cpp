@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,8 @@ void PrintTo(const InUseCase& c, std::ostream* os) { *os << c.name; }
 class FileInUse : public ::testing::TestWithParam<InUseCase> {};
 
 TEST_P(FileInUse, IsRefusedAndLeftAsItWas) {
-    const char* holder = std::getenv("SEK_FILE_HOLDER");
-    if (!holder || !*holder) GTEST_SKIP() << "no program to hold a file open (SEK_FILE_HOLDER)";
+    const std::string holder = fileHolderPath();
+    if (holder.empty()) GTEST_SKIP() << "no program to hold a file open (SEK_FILE_HOLDER)";
     const InUseCase& c = GetParam();
     TempFolder folder;
     const Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});

@@ -21,10 +21,17 @@ std::string readWhole(const std::filesystem::path& file) {
     return text.str();
 }
 
-bool underRunner() {
-    const char* runner = std::getenv("SEK_RUNNER");
-    return runner && *runner;
+// What the build configured, unless the environment variable of that name says otherwise.
+std::string setting(std::string_view variable) {
+    if (const char* value = std::getenv(std::string(variable).c_str()); value && *value) return value;
+    if (variable == "SEKPACK") return SEK_TESTED_SEKPACK;
+    if (variable == "SEKPEEL") return SEK_TESTED_SEKPEEL;
+    if (variable == "SEK_RUNNER") return SEK_TESTED_RUNNER;
+    if (variable == "SEK_FILE_HOLDER") return SEK_TESTED_FILE_HOLDER;
+    return "";
 }
+
+bool underRunner() { return !setting("SEK_RUNNER").empty(); }
 
 // "\r\n" becomes "\n"; a bare "\n" is marked, so that text with the wrong line end never
 // matches what a test expects.
@@ -44,7 +51,7 @@ std::string consoleText(const std::string& text) { return underRunner() ? withou
 
 std::vector<std::string> commandFor(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<std::string> command;
-    if (underRunner()) command.emplace_back(std::getenv("SEK_RUNNER"));
+    if (underRunner()) command.push_back(setting("SEK_RUNNER"));
     command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
@@ -76,9 +83,8 @@ int spawn(const std::vector<std::string>& command, const std::filesystem::path& 
 }  // namespace
 
 std::string programPath(const char* variable) {
-    if (const char* path = std::getenv(variable); path && *path) return path;
-    // Run by hand rather than by CTest: the programs of this build.
-    return builtProgramPath(variable);
+    const std::string configured = setting(variable);
+    return configured.empty() ? builtProgramPath(variable) : configured;
 }
 
 std::string builtProgramPath(const char* variable) {
@@ -110,6 +116,8 @@ std::string runWithOneStream(const std::string& program, const std::vector<std::
     (void)spawn(commandFor(program, arguments), folder, capture / "both", capture / "both");
     return consoleText(readWhole(capture / "both"));
 }
+
+std::string fileHolderPath() { return setting("SEK_FILE_HOLDER"); }
 
 HeldFile::HeldFile(const std::string& holder, const std::filesystem::path& folder, const std::string& name) {
     int input[2];

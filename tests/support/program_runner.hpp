@@ -13,20 +13,25 @@ struct RunResult {
     std::string err;
 };
 
-// The program named by the environment variable (SEKPACK or SEKPEEL, set by CTest), else the
-// one this build made. When SEK_RUNNER is set (for example wine), the programs are Windows ones
-// that run under it: their console lines must end in "\r\n", read here as "\n"; a line that ends
-// in a bare "\n" reads as "[LF without CR]\n", so that it never matches.
+// The program under test, sekpack or sekpeel by the name of its environment variable (SEKPACK or
+// SEKPEEL): the one the build was configured to test, else this build's own. When a runner is
+// configured (SEK_RUNNER, for example wine), the programs are Windows ones that run under it:
+// their console lines must end in "\r\n", read here as "\n"; a line that ends in a bare "\n"
+// reads as "[LF without CR]\n", so that it never matches.
 [[nodiscard]] std::string programPath(const char* variable);
 
-// The program of this build, whatever the environment says.
+// The program of this build, whatever the programs under test are.
 [[nodiscard]] std::string builtProgramPath(const char* variable);
 
-// Runs `program` with `arguments` in `folder`, capturing each stream.
+// The Windows program that holds a file open (SEK_FILE_HOLDER); empty when none was configured.
+[[nodiscard]] std::string fileHolderPath();
+
+// Runs `program` with `arguments` in `folder`, under the runner if there is one, capturing each
+// stream.
 [[nodiscard]] RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                                    const std::filesystem::path& folder);
 
-// Runs a tool of this machine, found on the PATH, as it is: never under SEK_RUNNER.
+// Runs a tool of this machine, found on the PATH, as it is: never under the runner.
 [[nodiscard]] RunResult runTool(const std::vector<std::string>& command, const std::filesystem::path& folder);
 
 // Runs it with both streams on one file: what a console shows, in the order written.
@@ -34,7 +39,7 @@ struct RunResult {
                                            const std::filesystem::path& folder);
 
 // A file that another program, the holder, keeps open until this object goes: the holder
-// (run under SEK_RUNNER) opens `name` in `folder`, says "held" and waits for its input to end.
+// (under the runner, if any) opens `name` in `folder`, says "held" and waits for its input to end.
 class HeldFile {
 public:
     HeldFile(const std::string& holder, const std::filesystem::path& folder, const std::string& name);

@@ -1,0 +1,47 @@
+# The Windows programs: cross-compiled with mingw-w64, checked to need no DLL beyond Windows' own,
+# then put through the same command-line tests as the Linux programs, run under Wine.
+set -euo pipefail
+source .ci/lib.sh
+
+need_packages x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] && [ -x "$wineserver" ] || install_packages wine64
+
+rm -rf build-windows build-wine
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+cmake --build build-windows -j2
+
+windows_programs=(build-windows/sekpack/sekpack.exe build-windows/sekpeel/sekpeel.exe
+                  build-windows/tests/hold_file.exe)
+for program in "${windows_programs[@]}"; do
+  # Everything else (the C++ runtime, libgcc, winpthread) must be linked in.
+  others=$(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print tolower($3) }' |
+           grep -vx -e kernel32.dll -e msvcrt.dll || true)
+  if [ -n "$others" ]; then
+    echo "$program needs DLLs that Windows does not bring: $others" >&2
+    exit 1
+  fi
+done
+
+# Wine's first start creates its prefix, which takes a while: once, here, in a folder of its own.
+# A persistent wineserver spares each of the many short runs its start-up.
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d)
+export WINEDEBUG=-all
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+"$wineserver" -p
+"$wine" wineboot --init >/dev/null 2>&1
+
+# The tests are Linux programs that run the programs under test; here they run the Windows ones
+# under Wine (and compare them with this build's own Linux programs). Only the command-line tests
+# (label cli) take part: the unit and interoperability tests check Linux code and tools only.
+# None of those needs leaving out: /dev/full, hard and symbolic links of the Linux file system
+# behave as on Linux under Wine, whose drive Z: is the Linux root.
+cmake -S . -B build-wine \
+  -DSEK_TEST_SEKPACK="$PWD/build-windows/sekpack/sekpack.exe" \
+  -DSEK_TEST_SEKPEEL="$PWD/build-windows/sekpeel/sekpeel.exe" \
+  -DSEK_TEST_FILE_HOLDER="$PWD/build-windows/tests/hold_file.exe" \
+  -DSEK_TEST_RUNNER="$wine"
+cmake --build build-wine -j2 --target sekpack_cli_tests sekpeel_cli_tests round_trip_tests cross_build_tests
+ctest --test-dir build-wine -L cli --output-on-failure -j2
