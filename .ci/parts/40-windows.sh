@@ -7,6 +7,9 @@ need_packages x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] && [ -x "$wineserver" ] || install_packages wine64
+# Without its preloader, Wine now and then fails to start a program ("failed to map the shared
+# user data", status 1): the system's loader has already put something where Windows needs it.
+[ -x /usr/lib/wine/wine64-preloader ] || install_packages wine64-preloader
 
 rm -rf build-windows build-wine
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
