@@ -19,3 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The programs must run on a bare Windows: the C++ runtime, libgcc and winpthread go into the
 # executable instead of DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The programs are copied out of the build folder as they are: a release build leaves out the
+# symbols (2.4 MB down to under 1 MB).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
