@@ -150,7 +150,7 @@ TEST(SekpackImage, OddCountOf128ByteSectorsIsPaddedTo256) {
 TEST(SekpackImage, ShortRawImageEndsInFillerBytes) {
     const RawGeometry geometry{.tracks = 20, .sectors = 5, .sizeCode = 1};
     Bytes raw = rawImage(geometry);
-    raw.resize(raw.size() - 256 - 100);  // the last sector missing, the one before it cut short
+    raw.erase(raw.end() - 256 - 100, raw.end());  // the last sector missing, the one before it cut short
     const Converted c = convert(raw, {"-t20", "-s5", "-l1", "-f3C"});
     EXPECT_NE(c.result.out.find("Conversion finished."), std::string::npos);
     const std::size_t last = c.image.size() - 256;
