@@ -1,0 +1,27 @@
+# Each fuzz target for a bounded time (SEK_FUZZ_SECONDS, default 60), starting from the seed
+# corpus in fuzz/corpus/, when a clang with libFuzzer is on the machine. A broken invariant, a
+# sanitizer report, a leak, a hang or a crash fails the run and leaves the input that did it in
+# build-fuzz/run/<target>/.
+set -euo pipefail
+clangxx=$(command -v clang++-14 || command -v clang++ || true)
+probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
+if [ -z "$clangxx" ] || ! echo "$probe" | "$clangxx" -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null; then
+  echo "no clang with libFuzzer: the fuzz targets are not run"
+  exit 0
+fi
+rm -rf build-fuzz
+CXX="$clangxx" cmake -S . -B build-fuzz -DSEK_FUZZ=ON -DSEK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz -j2
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+run_target() {
+  local target=$1 max_len=$2 work="build-fuzz/run/$1"
+  mkdir -p "$work/corpus"
+  echo "--- fuzzing $target"
+  "build-fuzz/fuzz/${target}_fuzzer" -max_total_time="${SEK_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 \
+    -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "fuzz/corpus/$target" 2>&1 |
+    grep -v -E '^#[0-9]+ +(NEW|REDUCE)'
+}
+run_target sekpeel_image 16384
+run_target sekpack_convert 8192
+run_target command_line 512

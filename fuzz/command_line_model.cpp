@@ -1,0 +1,265 @@
+// The model of both command lines, read from the rules of the option syntax alone.
+#include "command_line_model.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace fuzzing {
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+    if (digit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Blanks, an optional sign, digits: the value and where the digits end, or nothing when no digit
+// follows. A number too large for a signed 32-bit integer gives no value but still ends.
+struct Number {
+    bool found = false;
+    std::optional<std::int64_t> value;
+    std::size_t end = 0;
+};
+
+Number readNumber(std::string_view text, std::size_t at) {
+    while (at < text.size() && blank(text[at])) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    if (at >= text.size() || !digit(text[at])) return {};
+    Number number{true, std::nullopt, at};
+    std::int64_t magnitude = 0;
+    bool tooLarge = false;
+    for (; number.end < text.size() && digit(text[number.end]); ++number.end) {
+        if (!tooLarge) magnitude = magnitude * 10 + (text[number.end] - '0');
+        tooLarge = tooLarge || magnitude > (std::int64_t{1} << 31);
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (!tooLarge && value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+        number.value = value;
+    }
+    return number;
+}
+
+std::optional<std::int64_t> strictDecimal(std::string_view text, std::int64_t low, std::int64_t high) {
+    const Number number = readNumber(text, 0);
+    if (!number.found || !number.value) return std::nullopt;
+    std::size_t at = number.end;
+    while (at < text.size() && blank(text[at])) ++at;
+    if (at != text.size() || *number.value < low || *number.value > high) return std::nullopt;
+    return number.value;
+}
+
+// Hex digits up to the positions left, then only blanks: the value, or nothing.
+std::optional<unsigned> hexDigitsToEnd(std::string_view text, std::size_t at, std::size_t positions) {
+    unsigned value = 0;
+    std::size_t digits = 0;
+    while (at < text.size() && digits < positions && hexValue(text[at]) >= 0) {
+        value = value * 16 + static_cast<unsigned>(hexValue(text[at++]));
+        ++digits;
+    }
+    while (at < text.size() && blank(text[at])) ++at;
+    if (digits == 0 || at != text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint8_t> strictHexByte(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && blank(text[at])) ++at;
+    bool negative = false;
+    std::size_t positions = 2;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at++] == '-';
+        positions = 1;
+    }
+    std::optional<unsigned> value = hexDigitsToEnd(text, at, positions);
+    if (!value && text.substr(at, 1) == "0" && at + 1 < text.size() && folded(text[at + 1]) == 'x') {
+        value = hexDigitsToEnd(text, at + 2, positions);
+    }
+    if (!value) return std::nullopt;
+    return static_cast<std::uint8_t>((negative ? 0u - *value : *value) & 0xFFu);
+}
+
+// Numbers of 1 or more separated by commas; reading stops at the capacity, at a segment without
+// a number, or at a number that is 0, negative or too large. Text after a number's digits up to
+// the next comma is skipped.
+std::vector<int> lenientList(std::string_view text, std::size_t capacity) {
+    std::vector<int> numbers;
+    std::size_t at = 0;
+    while (numbers.size() < capacity && at < text.size()) {
+        const Number number = readNumber(text, at);
+        if (!number.found || !number.value || *number.value <= 0) break;
+        numbers.push_back(static_cast<int>(*number.value));
+        const std::size_t comma = text.find(',', number.end);
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+    }
+    return numbers;
+}
+
+bool permutationPrefix(const std::vector<int>& numbers, std::size_t count) {
+    if (numbers.size() < count) return false;
+    std::vector<bool> seen(count + 1, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int number = numbers[i];
+        if (number < 1 || static_cast<std::size_t>(number) > count || seen[static_cast<std::size_t>(number)]) return false;
+        seen[static_cast<std::size_t>(number)] = true;
+    }
+    return true;
+}
+
+// File names in order; a third one is refused.
+bool takeFileName(const std::string& argument, CommandLineOutcome& outcome, bool& haveSource, bool& haveTarget) {
+    if (!haveSource) {
+        outcome.source = argument;
+        haveSource = true;
+    } else if (!haveTarget) {
+        outcome.target = argument;
+        haveTarget = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
+    SekpackCommandLine line;
+    CommandLineOutcome& outcome = line.outcome;
+    Geometry& g = line.geometry;
+    if (arguments.empty()) {
+        outcome.status = 100;
+        return line;
+    }
+    bool layoutGiven = false;
+    std::optional<std::int64_t> tracks;
+    std::optional<std::int64_t> sectors;
+    std::optional<std::int64_t> sizeCode;
+    std::array<std::optional<std::vector<int>>, 4> lists;  // -q, -w, -r, -x
+    bool haveSource = false;
+    bool haveTarget = false;
+    for (const std::string& argument : arguments) {
+        bool accepted = true;
+        if (argument.starts_with('-')) {
+            const std::string_view value = std::string_view(argument).substr(std::min<std::size_t>(2, argument.size()));
+            const char letter = argument.size() < 2 ? '\0' : folded(argument[1]);
+            auto decimal = [&](std::optional<std::int64_t>& into, std::int64_t low, std::int64_t high) {
+                into = strictDecimal(value, low, high);
+                return into.has_value();
+            };
+            auto layout = [&](Sides sides) {
+                if (layoutGiven) return false;
+                layoutGiven = true;
+                g.sides = sides;
+                return true;
+            };
+            std::optional<std::int64_t> keep;
+            std::optional<std::uint8_t> hex;
+            switch (letter) {
+            case 'd': accepted = layout(Sides::Alternated); break;
+            case 'e': accepted = layout(Sides::Continuous); break;
+            case 'o': accepted = layout(Sides::OneSided); break;
+            case 't': accepted = decimal(tracks, 20, 102); break;
+            case 's': accepted = decimal(sectors, 5, 29); break;
+            case 'l': accepted = decimal(sizeCode, 0, 3); break;
+            case 'k':
+                accepted = decimal(keep, 0, 204);
+                if (accepted) g.keepCount = static_cast<int>(*keep);
+                break;
+            case 'q': lists[0] = lenientList(value, 29); break;
+            case 'w': lists[1] = lenientList(value, 29); break;
+            case 'r': lists[2] = lenientList(value, 29); break;
+            case 'x': lists[3] = lenientList(value, 29); break;
+            case 'f':
+            case 'g':
+                hex = strictHexByte(value);
+                accepted = hex.has_value();
+                if (accepted) (letter == 'f' ? g.filler : g.gap3) = *hex;
+                break;
+            default: accepted = false;
+            }
+        } else {
+            accepted = takeFileName(argument, outcome, haveSource, haveTarget);
+        }
+        if (!accepted) {
+            outcome.status = 99;
+            outcome.namedArgument = argument;
+            return line;
+        }
+    }
+    if (!tracks) outcome.status = 8;
+    else if (!sectors) outcome.status = 9;
+    else if (!sizeCode) outcome.status = 10;
+    else if (!haveSource) outcome.status = 5;
+    else if (!haveTarget) outcome.status = 6;
+    if (outcome.status != 0) return line;
+    g.tracks = static_cast<int>(*tracks);
+    g.sectors = static_cast<int>(*sectors);
+    g.sizeCode = static_cast<int>(*sizeCode);
+
+    struct Check {
+        std::size_t list;
+        int status;
+    };
+    for (const Check check : {Check{2, 12}, Check{3, 14}, Check{0, 11}, Check{1, 13}}) {
+        const auto& list = lists[check.list];
+        if (list && !permutationPrefix(*list, static_cast<std::size_t>(g.sectors))) {
+            outcome.status = check.status;
+            return line;
+        }
+    }
+    g.target = {lists[0], lists[1]};
+    g.source = {lists[2], lists[3]};
+    return line;
+}
+
+SekpeelCommandLine modelSekpeel(const std::vector<std::string>& arguments) {
+    SekpeelCommandLine line;
+    CommandLineOutcome& outcome = line.outcome;
+    if (arguments.empty()) {
+        outcome.status = 100;
+        return line;
+    }
+    bool haveSource = false;
+    bool haveTarget = false;
+    for (const std::string& argument : arguments) {
+        bool accepted = true;
+        if (argument.starts_with('-')) {
+            const std::string_view value = std::string_view(argument).substr(std::min<std::size_t>(2, argument.size()));
+            const char letter = argument.size() < 2 ? '\0' : folded(argument[1]);
+            if (letter == 'q') {
+                line.list = {true, lenientList(value, 28)};
+            } else if (letter == 'k') {
+                const auto keep = strictDecimal(value, 0, 204);
+                accepted = keep.has_value();
+                if (accepted) line.keepCount = static_cast<int>(*keep);
+            } else {
+                accepted = false;
+            }
+        } else {
+            accepted = takeFileName(argument, outcome, haveSource, haveTarget);
+        }
+        if (!accepted) {
+            outcome.status = 99;
+            outcome.namedArgument = argument;
+            return line;
+        }
+    }
+    if (!haveTarget) outcome.status = 9;
+    else if (!haveSource) outcome.status = 8;
+    else if (line.list.given && (line.list.numbers.empty() || !permutationPrefix(line.list.numbers, line.list.numbers.size()))) {
+        outcome.status = 10;
+    }
+    return line;
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,34 @@
+// What sekpack must write: the Extended DSK image of a RAW image, built byte by byte from the
+// format's rules and on purpose sharing no code with dsk/, so that a fault there cannot hide by
+// being repeated here.
+#pragma once
+
+#include "support/scratch_folder.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace fuzzing {
+
+enum class Sides { Alternated, Continuous, OneSided };
+
+struct Geometry {
+    Sides sides = Sides::Alternated;
+    int tracks = 20;
+    int sectors = 5;
+    int sizeCode = 0;
+    int keepCount = 0;
+    std::uint8_t filler = 0xE5;
+    std::uint8_t gap3 = 0x4E;
+    // Valid lists, side 0 and side 1, each beginning with a permutation of 1..sectors; absent
+    // gives the default.
+    std::array<std::optional<std::vector<int>>, 2> target;  // sector number at each image place
+    std::array<std::optional<std::vector<int>>, 2> source;  // sector number at each RAW place
+};
+
+[[nodiscard]] Bytes expectedDsk(std::span<const std::uint8_t> raw, const Geometry& geometry);
+
+}  // namespace fuzzing

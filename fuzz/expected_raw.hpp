@@ -1,0 +1,27 @@
+// What sekpeel must make of an image: a second, independent reading of the Extended DSK format,
+// written straight from the format's rules on the raw bytes and on purpose sharing no code with
+// dsk/, so that a fault there cannot hide by being repeated here.
+#pragma once
+
+#include "support/scratch_folder.hpp"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fuzzing {
+
+struct ListInForce {
+    bool given = false;
+    std::vector<int> numbers;  // as the program reads them, at most 28
+};
+
+struct ExpectedRaw {
+    int status = 0;  // 0, 4, 5, 6 or 10 (a track the list does not fit)
+    Bytes raw;       // every sector written before the run stopped
+};
+
+// The conversion of `image` with a list that passed its check and keep count `keepCount`.
+[[nodiscard]] ExpectedRaw expectedRaw(std::span<const std::uint8_t> image, const ListInForce& list, int keepCount);
+
+}  // namespace fuzzing

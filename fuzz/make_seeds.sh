@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Writes the seed corpus of the three fuzz targets into fuzz/corpus/: small valid images of
+# several geometries made by the built sekpack, truncated and corrupted ones, and typical
+# command lines. Usage: fuzz/make_seeds.sh path/to/sekpack
+set -euo pipefail
+sekpack=$(realpath "$1")
+corpus="$(dirname "$0")/corpus"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+hex=()
+for ((v = 0; v < 256; v++)); do hex[v]=$(printf '\\x%02x' "$v"); done
+
+# count bytes of a pattern that differs in every 256-byte stretch
+pattern() {
+  local count=$1 salt=$2 i chunk=""
+  for ((i = 0; i < count; i++)); do
+    chunk+=${hex[(i * 7 + (i / 256) * 31 + salt) & 255]}
+    if (((i + 1) % 256 == 0)); then printf "$chunk"; chunk=""; fi
+  done
+  printf "$chunk"
+}
+bytes() { local b out=""; for b in "$@"; do out+=${hex[b & 255]}; done; printf "$out"; }
+# poke file offset byte
+poke() { bytes "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+
+# An image with only the first `tracks` tracks of a sekpack image of 20: name tracks sides options
+image() {
+  local name=$1 tracks=$2 sides=$3 blocks
+  shift 3
+  pattern 300000 "$tracks" > "$work/in.raw"
+  "$sekpack" "$@" -t20 "$work/in.raw" "$work/full.dsk" > /dev/null
+  blocks=$((tracks * sides))
+  local length=$((256 + blocks * 256 * $(od -An -tu1 -j52 -N1 "$work/full.dsk")))
+  head -c "$length" "$work/full.dsk" > "$work/$name.dsk"
+  poke "$work/$name.dsk" 48 "$tracks"
+}
+
+image one-sided-5x256 2 1 -o -s5 -l1
+image two-sided-9x512 1 2 -s9 -l2
+image odd-128 3 1 -o -s7 -l0
+image sectors-1024 1 1 -o -s5 -l3
+image twenty-nine-128 1 1 -o -s29 -l0
+image interleaved 2 2 -e -s6 -l1 -k1 -q1,3,5,2,4,6 -w6,5,4,3,2,1
+
+cp "$work/one-sided-5x256.dsk" "$work/short-disk-info.dsk"; truncate -s 100 "$work/short-disk-info.dsk"
+cp "$work/one-sided-5x256.dsk" "$work/short-track-info.dsk"; truncate -s $((256 + 6 * 256 + 40)) "$work/short-track-info.dsk"
+cp "$work/one-sided-5x256.dsk" "$work/short-sector.dsk"; truncate -s $((256 + 6 * 256 + 256 + 300)) "$work/short-sector.dsk"
+cp "$work/two-sided-9x512.dsk" "$work/bad-track-magic.dsk"; poke "$work/bad-track-magic.dsk" $((256 + 19 * 256 + 3)) 120
+cp "$work/odd-128.dsk" "$work/thirty-sectors.dsk"; poke "$work/thirty-sectors.dsk" $((256 + 0x15)) 30
+cp "$work/one-sided-5x256.dsk" "$work/unformatted.dsk"; poke "$work/unformatted.dsk" 52 0
+cp "$work/one-sided-5x256.dsk" "$work/size-code-zero.dsk"; poke "$work/size-code-zero.dsk" $((256 + 0x14)) 0
+cp "$work/two-sided-9x512.dsk" "$work/too-many-tracks.dsk"; poke "$work/too-many-tracks.dsk" 48 103
+
+# sekpeel_image: list kind, length, -k given, keep count, 29 list bytes, then the image.
+mkdir -p "$corpus/sekpeel_image"
+no_list() { bytes 0 0 0 0; bytes $(printf '0 %.0s' {1..29}); }
+for dsk in "$work"/*.dsk; do
+  [ "$(basename "$dsk")" = full.dsk ] && continue
+  { no_list; cat "$dsk"; } > "$corpus/sekpeel_image/$(basename "$dsk" .dsk)"
+done
+{ bytes 1 5 1 1 5 4 3 2 1; bytes $(printf '0 %.0s' {1..24}); cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/reversed-keep-1"
+{ bytes 2 6 0 0 1 2 3 4 5 6; bytes $(printf '0 %.0s' {1..23}); cat "$work/interleaved.dsk"; } > "$corpus/sekpeel_image/typed-list"
+{ bytes 2 4 0 0 1 2 3 4; bytes $(printf '0 %.0s' {1..25}); cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/list-too-short"
+
+# sekpack_convert: layout, tracks, sectors, size code, given, keep, filler, GAP 3, RAW length,
+# four lists (kind and 29 bytes each), then the RAW image's bytes.
+mkdir -p "$corpus/sekpack_convert"
+natural_list() { bytes 0 $(seq 1 29); }
+typed_list() { local n=$#; bytes $((n * 2 + 1)) "$@"; bytes $(printf '0 %.0s' $(seq $((n + 1)) 29)); }
+four_natural() { natural_list; natural_list; natural_list; natural_list; }
+{ bytes 3 0 0 1 0 0 0 0 0; four_natural; pattern 3000 1; } > "$corpus/sekpack_convert/defaults"
+{ bytes 1 1 4 2 7 2 0x3c 0x2a 0xff; four_natural; pattern 5000 2; } > "$corpus/sekpack_convert/continuous-keep-filler"
+{ bytes 2 2 2 0 0x79 3 0 0 0xc0; typed_list 1 3 5 7 2 4 6; typed_list 7 6 5 4 3 2 1; typed_list 2 1 3 4 5 6 7; natural_list; pattern 2000 3; } > "$corpus/sekpack_convert/one-sided-lists"
+{ bytes 0 1 1 1 0x7a 1 0 0 0xff; typed_list 5 3 1 6 4 2; typed_list 2 4 6 1 3 5; typed_list 1 2 3 4 5 6; typed_list 6 5 4 3 2 1; pattern 100 5; } > "$corpus/sekpack_convert/two-sided-lists-whole-raw"
+{ bytes 0 3 0 3 0xf8 0 0 0 0; typed_list 1 2 3 4; typed_list 5 4 3 2 1; typed_list 1 1 2 3 4; typed_list 5 4 3 2 0; pattern 600 4; } > "$corpus/sekpack_convert/bad-lists"
+{ bytes 0 0xe2 24 3 1 205 0 0 0; four_natural; } > "$corpus/sekpack_convert/largest-refused-keep"
+
+# command_line: the program (0 sekpack, 1 sekpeel), then arguments ended by zero bytes; a file
+# name stands for the r(aw), d(sk), f(older), m(issing) or n(ew) file by its first letter.
+mkdir -p "$corpus/command_line"
+line() {
+  local name=$1 program=$2
+  shift 2
+  { bytes "$program"; [ "$#" -eq 0 ] || printf '%s\0' "$@"; } > "$corpus/command_line/$name"
+}
+line pack-plain 0 -t20 -s9 -l2 r n
+line pack-lists 0 -E -t21 -s5 -l1 -q5,4,3,2,1 -w1,3,5,2,4 -r2,1,3,4,5 -x5,1,2,3,4 -k3 -f0x00 -g+A d n
+line pack-bad-value 0 -t80x -s9 -l2 d n
+line pack-missing 0 -s9 -l2 d
+line pack-same-file 0 -t20 -s5 -l0 d d
+line pack-usage 0
+line peel-usage 1
+line peel-plain 1 d n
+line peel-list 1 -q1,2,3,4,5 -K1 d n
+line peel-bad-list 1 "-q1, +2,3x,4,6" d n
+line peel-folder 1 d f
+line peel-third-name 1 d n m
