@@ -18,9 +18,14 @@ run_target() {
   local target=$1 max_len=$2 work="build-fuzz/run/$1"
   mkdir -p "$work/corpus"
   echo "--- fuzzing $target"
-  "build-fuzz/fuzz/${target}_fuzzer" -max_total_time="${SEK_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "fuzz/corpus/$target" 2>&1 |
-    grep -v -E '^#[0-9]+ +(NEW|REDUCE)'
+  if ! "build-fuzz/fuzz/${target}_fuzzer" -max_total_time="${SEK_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "fuzz/corpus/$target" \
+      > "$work/log" 2>&1; then
+    tail -n 60 "$work/log"
+    echo "fuzzing $target failed; the input that did it is in $work/"
+    return 1
+  fi
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$work/log"
 }
 run_target sekpeel_image 16384
 run_target sekpack_convert 8192
