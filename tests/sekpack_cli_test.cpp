@@ -183,6 +183,7 @@ TEST_P(SekpackFileFault, ReportsAfterBannerAndKeepsSource) {
     std::filesystem::create_directory(folder / "dir");
     std::filesystem::create_hard_link(folder / "in.raw", folder / "hard.raw");
     std::filesystem::create_symlink("in.raw", folder / "soft.raw");
+    std::filesystem::create_symlink("gone.raw", folder / "dangling.raw");
     const RunResult result = runProgram(programPath("SEKPACK"), c.arguments, folder.path());
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_EQ(result.out, kBanner + c.message + "\n\n");
@@ -201,7 +202,12 @@ INSTANTIATE_TEST_SUITE_P(Files, SekpackFileFault, ::testing::Values(
                   "Can't create target file: hard.raw"},
     FileFaultCase{"SameFileBySymbolicLink", {"-t20", "-s5", "-l1", "soft.raw", "in.raw"}, 3,
                   "Can't create target file: in.raw"},
+    FileFaultCase{"SourceLinkToNothing", {"-t20", "-s5", "-l1", "dangling.raw", "out.dsk"}, 2,
+                  "Can't open source file: dangling.raw"},
+    // The whole image fits the output buffer, so the failure shows only when the target closes.
     FileFaultCase{"FullDisk", {"-t20", "-s5", "-l1", "in.raw", "/dev/full"}, 7,
+                  "Error on write to target file: /dev/full"},
+    FileFaultCase{"FullDiskDuringTheRun", {"-t80", "-s9", "-l2", "in.raw", "/dev/full"}, 7,
                   "Error on write to target file: /dev/full"}),
     [](const auto& info) { return info.param.name; });
 

@@ -122,6 +122,7 @@ TEST_P(SekpeelConversionStatus, ReportsAfterTheBannerAndKeepsTheSource) {
     std::filesystem::create_directory(folder / "dir");
     std::filesystem::create_hard_link(folder / "in.dsk", folder / "hard.dsk");
     std::filesystem::create_symlink("in.dsk", folder / "soft.dsk");
+    std::filesystem::create_symlink("gone.dsk", folder / "dangling.dsk");
     const RunResult result = runProgram(programPath("SEKPEEL"), c.arguments, folder.path());
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_EQ(result.out, kBanner + (c.message.empty() ? kFinished : "\n" + c.message + "\n\n"));
@@ -168,7 +169,12 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SekpeelConversionStatus, ::testing::Values(
                    [] { DskSpec s = sampleSpec(); s.trackBlocks[1].claimedSectorCount = 30; return dskImage(s); },
                    {"in.dsk", "out.raw"}, 6, "Source file is corrupted: in.dsk"},
     ConversionCase{"ListDoesNotFitTrack", sampleImage, {"-q2,1,3", "in.dsk", "out.raw"}, 10, kBadList},
-    ConversionCase{"FullDisk", sampleImage, {"in.dsk", "/dev/full"}, 7, "Error on write to target file: /dev/full"}),
+    ConversionCase{"SourceLinkToNothing", sampleImage, {"dangling.dsk", "out.raw"}, 2,
+                   "Can't open source file: dangling.dsk"},
+    ConversionCase{"FullDisk", sampleImage, {"in.dsk", "/dev/full"}, 7, "Error on write to target file: /dev/full"},
+    // The whole RAW image fits the output buffer, so the failure shows only when the target closes.
+    ConversionCase{"FullDiskAtClose", [] { return dskImage({.tracks = 1, .sides = 1, .trackBlocks = {uniformTrack(0, 0, 9, 2)}}); },
+                   {"in.dsk", "/dev/full"}, 7, "Error on write to target file: /dev/full"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -23,6 +23,7 @@ Peeled peel(const Bytes& image, std::vector<std::string> options = {}) {
     writeFile(folder / "in.dsk", image);
     options.insert(options.end(), {"in.dsk", "out.raw"});
     const RunResult result = runProgram(programPath("SEKPEEL"), options, folder.path());
+    EXPECT_EQ(readFile(folder / "in.dsk"), image) << "the source changed";
     return {result.exitStatus, readFile(folder / "out.raw")};
 }
 
