@@ -103,4 +103,8 @@ if(SEK_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   set_tests_properties(packaging.install_tree packaging.debian_package packaging.manual_pages
     packaging.readme_formats PROPERTIES
     LABELS packaging SKIP_RETURN_CODE 77 TIMEOUT 120)
+  # Sanitized programs load the sanitizers' runtimes, which no package that is shipped depends on.
+  if(SEK_SANITIZE OR SEK_FUZZ)
+    set_tests_properties(packaging.debian_package PROPERTIES DISABLED TRUE)
+  endif()
 endif()
