@@ -30,9 +30,9 @@ struct ProgramCase {
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes sekpeelSource() {
-    DskSpec spec{.tracks = 20, .sides = 2};
-    for (int p = 0; p < 40; ++p) spec.trackBlocks.push_back(uniformTrack(p / 2, p % 2, 9, 2));
-    return dskImage(spec);
+    DskPlan plan{.tracks = 20, .sides = 2};
+    for (int p = 0; p < 40; ++p) plan.trackBlocks.push_back(uniformTrack(p / 2, p % 2, 9, 2));
+    return dskImage(plan);
 }
 
 const ProgramCase kPrograms[] = {

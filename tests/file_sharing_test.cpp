@@ -32,9 +32,9 @@ TEST_P(FileInUse, IsRefusedAndLeftAsItWas) {
     const InUseCase& c = GetParam();
     TempFolder folder;
     const Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});
-    DskSpec spec{.tracks = 20, .sides = 1};
-    for (int t = 0; t < 20; ++t) spec.trackBlocks.push_back(uniformTrack(t, 0, 9, 2));
-    const Bytes image = dskImage(spec);
+    DskPlan plan{.tracks = 20, .sides = 1};
+    for (int t = 0; t < 20; ++t) plan.trackBlocks.push_back(uniformTrack(t, 0, 9, 2));
+    const Bytes image = dskImage(plan);
     const Bytes earlier(3000, 0x55);  // a target from an earlier run
     writeFile(folder / "in.raw", raw);
     writeFile(folder / "in.dsk", image);

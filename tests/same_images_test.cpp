@@ -80,22 +80,22 @@ Bytes cut(Bytes bytes, std::size_t length) {
 
 // A two-sided image of 40 tracks whose sectors are stored 1, 3, 5, 7, 9, 2, 4, 6, 8.
 Bytes interleavedImage() {
-    DskSpec spec{.tracks = 40, .sides = 2};
+    DskPlan plan{.tracks = 40, .sides = 2};
     for (int p = 0; p < 80; ++p) {
-        TrackSpec track = uniformTrack(p / 2, p % 2, 0, 2);
+        TrackPlan track = uniformTrack(p / 2, p % 2, 0, 2);
         for (int sector : {1, 3, 5, 7, 9, 2, 4, 6, 8}) {
             track.sectors.push_back({static_cast<std::uint8_t>(sector), 2, sectorBytes(p / 2, p % 2, sector, 512)});
         }
-        spec.trackBlocks.push_back(track);
+        plan.trackBlocks.push_back(track);
     }
-    return dskImage(spec);
+    return dskImage(plan);
 }
 
 Bytes withUnformattedTrack() {
-    DskSpec spec{.tracks = 3, .sides = 1};
-    spec.trackBlocks = {uniformTrack(0, 0, 9, 2), uniformTrack(2, 0, 9, 2)};
-    spec.trackSizeTable = std::vector<std::uint8_t>{19, 0, 19};
-    return dskImage(spec);
+    DskPlan plan{.tracks = 3, .sides = 1};
+    plan.trackBlocks = {uniformTrack(0, 0, 9, 2), uniformTrack(2, 0, 9, 2)};
+    plan.trackSizeTable = std::vector<std::uint8_t>{19, 0, 19};
+    return dskImage(plan);
 }
 
 using dsk::SideLayout;

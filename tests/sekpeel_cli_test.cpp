@@ -28,14 +28,14 @@ const std::string kUsage =
 const std::string kBad = "Bad, unknown, unexpected or not allowed parameter: ";
 const std::string kBadList = "Parameter -q contains bad sector numbers.";
 
-DskSpec sampleSpec() {
-    DskSpec spec{.tracks = 20, .sides = 2};
-    for (int p = 0; p < 40; ++p) spec.trackBlocks.push_back(uniformTrack(p / 2, p % 2, 9, 2));
-    return spec;
+DskPlan samplePlan() {
+    DskPlan plan{.tracks = 20, .sides = 2};
+    for (int p = 0; p < 40; ++p) plan.trackBlocks.push_back(uniformTrack(p / 2, p % 2, 9, 2));
+    return plan;
 }
 
 // A two-sided 20-track image of 9 sectors of 512 bytes.
-Bytes sampleImage() { return dskImage(sampleSpec()); }
+Bytes sampleImage() { return dskImage(samplePlan()); }
 
 struct RefusedCase {
     std::vector<std::string> arguments;
@@ -159,14 +159,14 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SekpeelConversionStatus, ::testing::Values(
                    "Error on read from source file: in.dsk"},
     ConversionCase{"NotExtendedDsk", [] { return withByte(sampleImage(), 0, 'e'); }, {"in.dsk", "out.raw"}, 5,
                    "Source file is corrupted: in.dsk"},
-    ConversionCase{"TooManyTrackBlocks", [] { DskSpec s = sampleSpec(); s.tracks = 103; return dskImage(s); },
+    ConversionCase{"TooManyTrackBlocks", [] { DskPlan s = samplePlan(); s.tracks = 103; return dskImage(s); },
                    {"in.dsk", "out.raw"}, 5, "Source file is corrupted: in.dsk"},
     ConversionCase{"FifthTrackBlockCorrupted", [] { return withByte(sampleImage(), blockStart(4) + 3, 'x'); },
                    {"in.dsk", "out.raw"}, 6, "Source file is corrupted: in.dsk"},
     ConversionCase{"ZeroAfterTrackMagicMissing", [] { return withByte(sampleImage(), blockStart(0) + kTrackMagicLength, 1); },
                    {"in.dsk", "out.raw"}, 6, "Source file is corrupted: in.dsk"},
     ConversionCase{"TrackClaimsThirtySectors",
-                   [] { DskSpec s = sampleSpec(); s.trackBlocks[1].claimedSectorCount = 30; return dskImage(s); },
+                   [] { DskPlan s = samplePlan(); s.trackBlocks[1].claimedSectorCount = 30; return dskImage(s); },
                    {"in.dsk", "out.raw"}, 6, "Source file is corrupted: in.dsk"},
     ConversionCase{"ListDoesNotFitTrack", sampleImage, {"-q2,1,3", "in.dsk", "out.raw"}, 10, kBadList},
     ConversionCase{"SourceLinkToNothing", sampleImage, {"dangling.dsk", "out.raw"}, 2,

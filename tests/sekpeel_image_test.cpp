@@ -28,10 +28,10 @@ Peeled peel(const Bytes& image, std::vector<std::string> options = {}) {
 }
 
 // The data of the given sectors of a track, in the order of the sector numbers given.
-Bytes dataOf(const TrackSpec& track, const std::vector<int>& sectors) {
+Bytes dataOf(const TrackPlan& track, const std::vector<int>& sectors) {
     Bytes bytes;
     for (int sector : sectors) {
-        for (const SectorSpec& s : track.sectors) {
+        for (const SectorPlan& s : track.sectors) {
             if (s.sector == sector) {
                 bytes.insert(bytes.end(), s.data.begin(), s.data.end());
                 break;
@@ -41,40 +41,40 @@ Bytes dataOf(const TrackSpec& track, const std::vector<int>& sectors) {
     return bytes;
 }
 
-Bytes storedData(const TrackSpec& track) {
+Bytes storedData(const TrackPlan& track) {
     Bytes bytes;
-    for (const SectorSpec& s : track.sectors) bytes.insert(bytes.end(), s.data.begin(), s.data.end());
+    for (const SectorPlan& s : track.sectors) bytes.insert(bytes.end(), s.data.begin(), s.data.end());
     return bytes;
 }
 
-TrackSpec trackWithSectors(int track, int side, std::vector<int> sectors, int sizeCode = 2) {
-    TrackSpec spec = uniformTrack(track, side, 0, sizeCode);
+TrackPlan trackWithSectors(int track, int side, std::vector<int> sectors, int sizeCode = 2) {
+    TrackPlan plan = uniformTrack(track, side, 0, sizeCode);
     for (int sector : sectors) {
-        spec.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
+        plan.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
                                 sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
     }
-    return spec;
+    return plan;
 }
 
 TEST(SekpeelImage, StoredOrderUnlessAListIsInForce) {
     // A two-sided image whose tracks store sectors 1, 3, 5, 2, 4, 6.
-    DskSpec spec{.tracks = 3, .sides = 2};
-    for (int p = 0; p < 6; ++p) spec.trackBlocks.push_back(trackWithSectors(p / 2, p % 2, {1, 3, 5, 2, 4, 6}));
-    const Bytes image = dskImage(spec);
+    DskPlan plan{.tracks = 3, .sides = 2};
+    for (int p = 0; p < 6; ++p) plan.trackBlocks.push_back(trackWithSectors(p / 2, p % 2, {1, 3, 5, 2, 4, 6}));
+    const Bytes image = dskImage(plan);
     const std::vector<int> numeric{1, 2, 3, 4, 5, 6};
 
     Bytes stored;
-    for (const TrackSpec& t : spec.trackBlocks) stored = concat({stored, storedData(t)});
+    for (const TrackPlan& t : plan.trackBlocks) stored = concat({stored, storedData(t)});
     EXPECT_EQ(peel(image).raw, stored);
 
     Bytes sorted;
-    for (const TrackSpec& t : spec.trackBlocks) sorted = concat({sorted, dataOf(t, numeric)});
+    for (const TrackPlan& t : plan.trackBlocks) sorted = concat({sorted, dataOf(t, numeric)});
     EXPECT_EQ(peel(image, {"-q1,2,3,4,5,6"}).raw, sorted);
 
     // The keep count counts track blocks: 2 keeps both sides of track 0 as stored.
     Bytes kept;
     for (std::size_t p = 0; p < 6; ++p) {
-        kept = concat({kept, p < 2 ? storedData(spec.trackBlocks[p]) : dataOf(spec.trackBlocks[p], numeric)});
+        kept = concat({kept, p < 2 ? storedData(plan.trackBlocks[p]) : dataOf(plan.trackBlocks[p], numeric)});
     }
     EXPECT_EQ(peel(image, {"-q1,2,3,4,5,6", "-k2"}).raw, kept);
     EXPECT_EQ(peel(image, {"-q1,2,3,4,5,6", "-K2"}).raw, kept);
@@ -98,7 +98,7 @@ TEST(SekpeelImage, SectorSizeCodeRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TrackSpec track;
+        TrackPlan track;
         track.sizeCode = static_cast<std::uint8_t>(c.trackCode);
         for (std::size_t j = 0; j < c.sizes.size(); ++j) {
             track.sectors.push_back({static_cast<std::uint8_t>(j + 1), static_cast<std::uint8_t>(c.entryCodes[j]),
@@ -112,10 +112,10 @@ TEST(SekpeelImage, SectorSizeCodeRules) {
 }
 
 TEST(SekpeelImage, FieldsTheReaderIgnoresChangeNothing) {
-    DskSpec plain{.tracks = 2, .sides = 1};
+    DskPlan plain{.tracks = 2, .sides = 1};
     for (int t = 0; t < 2; ++t) plain.trackBlocks.push_back(uniformTrack(t, 0, 9, 2));
-    DskSpec odd = plain;
-    for (TrackSpec& t : odd.trackBlocks) {
+    DskPlan odd = plain;
+    for (TrackPlan& t : odd.trackBlocks) {
         t.track = 77;
         t.side = 1;
         t.gap3Length = 0x11;
@@ -144,12 +144,12 @@ TEST(SekpeelImage, SectorNumbersOfEveryKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DskSpec spec{.tracks = 2, .sides = 1};
-        spec.trackBlocks = {trackWithSectors(0, 0, c.sectors, 1), trackWithSectors(1, 0, c.sectors, 1)};
-        const Peeled peeled = peel(dskImage(spec), c.options);
+        DskPlan plan{.tracks = 2, .sides = 1};
+        plan.trackBlocks = {trackWithSectors(0, 0, c.sectors, 1), trackWithSectors(1, 0, c.sectors, 1)};
+        const Peeled peeled = peel(dskImage(plan), c.options);
         EXPECT_EQ(peeled.status, 0);
         Bytes expected;
-        for (const TrackSpec& t : spec.trackBlocks) {
+        for (const TrackPlan& t : plan.trackBlocks) {
             expected = concat({expected, c.expectedOrder.empty() ? storedData(t) : dataOf(t, c.expectedOrder)});
         }
         EXPECT_EQ(peeled.raw, expected);
@@ -159,32 +159,32 @@ TEST(SekpeelImage, SectorNumbersOfEveryKind) {
 // A list that does not name the sectors of a track stops the run there; nothing of another track
 // is written in their place.
 TEST(SekpeelImage, ListThatDoesNotFitStopsAtThatTrack) {
-    DskSpec spec{.tracks = 4, .sides = 1};
-    for (int t = 0; t < 3; ++t) spec.trackBlocks.push_back(trackWithSectors(t, 0, {2, 1, 3}));
-    spec.trackBlocks.push_back(trackWithSectors(3, 0, {2, 1, 4}));
-    const Peeled peeled = peel(dskImage(spec), {"-q1,2,3"});
+    DskPlan plan{.tracks = 4, .sides = 1};
+    for (int t = 0; t < 3; ++t) plan.trackBlocks.push_back(trackWithSectors(t, 0, {2, 1, 3}));
+    plan.trackBlocks.push_back(trackWithSectors(3, 0, {2, 1, 4}));
+    const Peeled peeled = peel(dskImage(plan), {"-q1,2,3"});
     EXPECT_EQ(peeled.status, 10);
     Bytes expected;
-    for (int t = 0; t < 3; ++t) expected = concat({expected, dataOf(spec.trackBlocks[static_cast<std::size_t>(t)], {1, 2, 3})});
+    for (int t = 0; t < 3; ++t) expected = concat({expected, dataOf(plan.trackBlocks[static_cast<std::size_t>(t)], {1, 2, 3})});
     EXPECT_EQ(peeled.raw, expected);
 
-    DskSpec longer{.tracks = 1, .sides = 1, .trackBlocks = {trackWithSectors(0, 0, {1, 2, 3, 4})}};
+    DskPlan longer{.tracks = 1, .sides = 1, .trackBlocks = {trackWithSectors(0, 0, {1, 2, 3, 4})}};
     EXPECT_EQ(peel(dskImage(longer), {"-q1,2,3"}).status, 10);
     EXPECT_EQ(peel(dskImage(longer), {"-q1,2,3", "-k1"}).status, 0);  // kept tracks need no list
 }
 
 TEST(SekpeelImage, EmptyAndUnformattedTracksContributeNothing) {
-    DskSpec spec{.tracks = 5, .sides = 1};
-    spec.trackBlocks = {uniformTrack(0, 0, 9, 2), uniformTrack(1, 0, 0, 2), uniformTrack(2, 0, 9, 2),
+    DskPlan plan{.tracks = 5, .sides = 1};
+    plan.trackBlocks = {uniformTrack(0, 0, 9, 2), uniformTrack(1, 0, 0, 2), uniformTrack(2, 0, 9, 2),
                         uniformTrack(4, 0, 9, 2)};
-    const Bytes sectors = concat({storedData(spec.trackBlocks[0]), storedData(spec.trackBlocks[2]),
-                                  storedData(spec.trackBlocks[3])});
+    const Bytes sectors = concat({storedData(plan.trackBlocks[0]), storedData(plan.trackBlocks[2]),
+                                  storedData(plan.trackBlocks[3])});
     // Track 3 is unformatted: its table entry is 0 and it has no block in the file.
-    spec.trackSizeTable = std::vector<std::uint8_t>{19, 1, 19, 0, 19};
-    EXPECT_EQ(peel(dskImage(spec)).raw, sectors);
+    plan.trackSizeTable = std::vector<std::uint8_t>{19, 1, 19, 0, 19};
+    EXPECT_EQ(peel(dskImage(plan)).raw, sectors);
 
     // The last track unformatted too.
-    DskSpec lastEmpty{.tracks = 2, .sides = 1, .trackBlocks = {uniformTrack(0, 0, 9, 2)},
+    DskPlan lastEmpty{.tracks = 2, .sides = 1, .trackBlocks = {uniformTrack(0, 0, 9, 2)},
                       .trackSizeTable = std::vector<std::uint8_t>{19, 0}};
     const Peeled peeled = peel(dskImage(lastEmpty));
     EXPECT_EQ(peeled.status, 0);
@@ -200,9 +200,9 @@ TEST(SekpeelImage, EmptyAndUnformattedTracksContributeNothing) {
 // A truncated image stops with status 4 at the read that falls short; the target keeps every
 // sector before it.
 TEST(SekpeelImage, TruncatedImagesKeepEverySectorBeforeTheCut) {
-    DskSpec spec{.tracks = 2, .sides = 1};
-    spec.trackBlocks = {uniformTrack(0, 0, 9, 2), uniformTrack(1, 0, 9, 2)};
-    const Bytes image = dskImage(spec);
+    DskPlan plan{.tracks = 2, .sides = 1};
+    plan.trackBlocks = {uniformTrack(0, 0, 9, 2), uniformTrack(1, 0, 9, 2)};
+    const Bytes image = dskImage(plan);
     const std::size_t secondBlock = 256 + 19 * 256;
     struct Case {
         std::string name;
@@ -219,7 +219,7 @@ TEST(SekpeelImage, TruncatedImagesKeepEverySectorBeforeTheCut) {
         {"InsideSecondTrackInfo", secondBlock + 255, 9},
         {"InsideLastSector", image.size() - 1, 17},
     };
-    const Bytes all = concat({storedData(spec.trackBlocks[0]), storedData(spec.trackBlocks[1])});
+    const Bytes all = concat({storedData(plan.trackBlocks[0]), storedData(plan.trackBlocks[1])});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Peeled peeled = peel(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(c.length)));

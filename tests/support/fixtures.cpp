@@ -46,27 +46,27 @@ Bytes rawImage(const RawGeometry& geometry) {
     return image;
 }
 
-TrackSpec uniformTrack(int track, int side, int count, int sizeCode, int first) {
-    TrackSpec spec;
-    spec.track = static_cast<std::uint8_t>(track);
-    spec.side = static_cast<std::uint8_t>(side);
-    spec.sizeCode = static_cast<std::uint8_t>(sizeCode);
+TrackPlan uniformTrack(int track, int side, int count, int sizeCode, int first) {
+    TrackPlan plan;
+    plan.track = static_cast<std::uint8_t>(track);
+    plan.side = static_cast<std::uint8_t>(side);
+    plan.sizeCode = static_cast<std::uint8_t>(sizeCode);
     for (int i = 0; i < count; ++i) {
         const int sector = first + i;
-        spec.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
+        plan.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
                                 sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
     }
-    return spec;
+    return plan;
 }
 
-Bytes dskImage(const DskSpec& spec) {
+Bytes dskImage(const DskPlan& plan) {
     std::vector<Bytes> blocks;
     dsk::DiskInfoBlock disk;
     disk.creator = "test builder";
-    disk.tracks = spec.tracks;
-    disk.sides = spec.sides;
-    for (std::size_t p = 0; p < spec.trackBlocks.size(); ++p) {
-        const TrackSpec& track = spec.trackBlocks[p];
+    disk.tracks = plan.tracks;
+    disk.sides = plan.sides;
+    for (std::size_t p = 0; p < plan.trackBlocks.size(); ++p) {
+        const TrackPlan& track = plan.trackBlocks[p];
         dsk::TrackInfoBlock info;
         info.track = track.track;
         info.side = track.side;
@@ -75,23 +75,23 @@ Bytes dskImage(const DskSpec& spec) {
         info.gap3Length = track.gap3Length;
         info.fillerByte = track.fillerByte;
         for (std::size_t i = 0; i < track.sectors.size() && i < info.sectors.size(); ++i) {
-            const SectorSpec& sector = track.sectors[i];
+            const SectorPlan& sector = track.sectors[i];
             info.sectors[i] = {track.track, track.side, sector.sector, sector.sizeCode, 0, 0,
                                static_cast<std::uint16_t>(sector.data.size())};
         }
         dsk::Block header{};
         dsk::encodeTrackInfo(info, header);
         Bytes block(header.begin(), header.end());
-        for (const SectorSpec& sector : track.sectors) block.insert(block.end(), sector.data.begin(), sector.data.end());
+        for (const SectorPlan& sector : track.sectors) block.insert(block.end(), sector.data.begin(), sector.data.end());
         const std::uint8_t entry = dsk::trackSizeEntry(block.size());
         block.resize(std::size_t{entry} * dsk::kBlockSize, 0);
         if (p < disk.trackSizes.size()) disk.trackSizes[p] = entry;
         blocks.push_back(std::move(block));
     }
-    if (spec.trackSizeTable) {
+    if (plan.trackSizeTable) {
         disk.trackSizes.fill(0);
-        for (std::size_t p = 0; p < spec.trackSizeTable->size() && p < disk.trackSizes.size(); ++p) {
-            disk.trackSizes[p] = (*spec.trackSizeTable)[p];
+        for (std::size_t p = 0; p < plan.trackSizeTable->size() && p < disk.trackSizes.size(); ++p) {
+            disk.trackSizes[p] = (*plan.trackSizeTable)[p];
         }
     }
     dsk::Block header{};

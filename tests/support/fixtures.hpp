@@ -33,35 +33,36 @@ struct RawGeometry {
 // A RAW image of the geometry, tracks in the order of its side layout.
 [[nodiscard]] Bytes rawImage(const RawGeometry& geometry);
 
-struct SectorSpec {
+// The contents of a test image, turned into its bytes by dskImage().
+struct SectorPlan {
     std::uint8_t sector = 1;  // R
     std::uint8_t sizeCode = 2;
     Bytes data;  // written as given, whatever its length
 };
 
-struct TrackSpec {
+struct TrackPlan {
     std::uint8_t track = 0;
     std::uint8_t side = 0;
     std::uint8_t sizeCode = 2;
     std::uint8_t gap3Length = 0x4E;
     std::uint8_t fillerByte = 0xE5;
     std::optional<std::uint8_t> claimedSectorCount;  // stored instead of sectors.size()
-    std::vector<SectorSpec> sectors;
+    std::vector<SectorPlan> sectors;
 };
 
-struct DskSpec {
+struct DskPlan {
     std::uint8_t tracks = 0;
     std::uint8_t sides = 1;
-    std::vector<TrackSpec> trackBlocks;
+    std::vector<TrackPlan> trackBlocks;
     // Stored instead of the length of each track block, rounded up to 256 bytes.
     std::optional<std::vector<std::uint8_t>> trackSizeTable;
 };
 
 // Every track block is padded to its table length; the table says what the block holds.
-[[nodiscard]] Bytes dskImage(const DskSpec& spec);
+[[nodiscard]] Bytes dskImage(const DskPlan& plan);
 
 // A track of `count` sectors numbered from `first`, data from sectorBytes().
-[[nodiscard]] TrackSpec uniformTrack(int track, int side, int count, int sizeCode, int first = 1);
+[[nodiscard]] TrackPlan uniformTrack(int track, int side, int count, int sizeCode, int first = 1);
 
 void writeFile(const std::filesystem::path& file, const Bytes& bytes);
 [[nodiscard]] Bytes readFile(const std::filesystem::path& file);
