@@ -4,6 +4,7 @@
 // skip, having nothing to compare.
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
+#include "support/same_bytes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +47,6 @@ Outcome runIn(const SameCase& c, bool underTest) {
     outcome.targetExists = std::filesystem::exists(folder / "out.img");
     if (outcome.targetExists) outcome.target = readFile(folder / "out.img");
     return outcome;
-}
-
-// Names the first differing byte rather than printing megabytes.
-::testing::AssertionResult sameBytes(const Bytes& got, const Bytes& want) {
-    if (got == want) return ::testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-    return ::testing::AssertionFailure() << "lengths " << got.size() << " and " << want.size()
-                                         << ", first difference at byte " << at;
 }
 
 class SameAsThisBuild : public ::testing::TestWithParam<SameCase> {};

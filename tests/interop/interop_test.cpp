@@ -4,6 +4,7 @@
 // cases skip and say which tool is missing.
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
+#include "support/same_bytes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,15 +69,6 @@ const fs::path& toolHome() {
     }();
     (void)written;
     return home.path();
-}
-
-// A byte-for-byte comparison that names the first difference rather than printing megabytes.
-::testing::AssertionResult sameBytes(const Bytes& got, const Bytes& want) {
-    if (got == want) return ::testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-    return ::testing::AssertionFailure() << "lengths " << got.size() << " and " << want.size()
-                                         << ", first difference at byte " << at;
 }
 
 std::string run(const std::vector<std::string>& command, const TempFolder& folder) {

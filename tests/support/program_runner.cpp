@@ -57,11 +57,17 @@ std::vector<std::string> commandFor(const std::string& program, const std::vecto
     return command;
 }
 
-int spawn(const std::vector<std::string>& command, const std::filesystem::path& folder,
-          const std::filesystem::path& outFile, const std::filesystem::path& errFile) {
+// execvp's argument vector; it points into `command`, which must outlive it.
+std::vector<char*> argvOf(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+int spawn(const std::vector<std::string>& command, const std::filesystem::path& folder,
+          const std::filesystem::path& outFile, const std::filesystem::path& errFile) {
+    std::vector<char*> argv = argvOf(command);
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
@@ -124,9 +130,7 @@ HeldFile::HeldFile(const std::string& holder, const std::filesystem::path& folde
     int output[2];
     if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const std::vector<std::string> command = commandFor(holder, {name});
-    std::vector<char*> argv;
-    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(command);
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
