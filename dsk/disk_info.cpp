@@ -40,14 +40,4 @@ DecodedDiskInfo decodeDiskInfo(const Block& block) {
     return info;
 }
 
-TrackBlockOffsets trackBlockOffsets(std::size_t count, const TrackSizeTable& trackSizes) {
-    TrackBlockOffsets offsets{};
-    std::uint32_t next = kBlockSize;
-    for (std::size_t p = 0; p < std::min(count, kMaxTrackBlocks); ++p) {
-        offsets[p] = next;
-        next += std::uint32_t{trackSizes[p]} * kBlockSize;
-    }
-    return offsets;
-}
-
 }  // namespace dsk

@@ -38,13 +38,6 @@ struct DecodedDiskInfo {
     return std::size_t{info.tracks} * info.sides;
 }
 
-using TrackBlockOffsets = std::array<std::uint32_t, kMaxTrackBlocks>;
-
-// Offset of each of the first `count` (at most 204) track blocks: the first at 256, each next one
-// at the previous offset plus the previous block's table entry in units of 256 bytes. A block
-// whose entry is 0 is unformatted and takes no room, so the next block starts at its offset.
-[[nodiscard]] TrackBlockOffsets trackBlockOffsets(std::size_t count, const TrackSizeTable& trackSizes);
-
 // Table entry of a track block of the given length: rounded up to the next 256 bytes.
 [[nodiscard]] constexpr std::uint8_t trackSizeEntry(std::size_t trackBlockLength) {
     return static_cast<std::uint8_t>((trackBlockLength + kBlockSize - 1) / kBlockSize);

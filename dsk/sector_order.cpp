@@ -1,6 +1,7 @@
 // Resolution of the sekpack lists and the per-track lookups of both programs.
 #include "sector_order.hpp"
 
+#include <algorithm>
 #include <numeric>
 
 namespace dsk {
@@ -37,6 +38,40 @@ std::size_t listSide(const SectorOrder& order, std::size_t p) { return order.two
 
 bool keepsNaturalOrder(const SectorOrder& order, std::size_t p) {
     return p < static_cast<std::size_t>(order.keepCount);
+}
+
+// Fills each place with the entry whose R is the list's number there plus `offset`; false when
+// a place names no sector of the track.
+bool placeByNumbers(const SkewList& list, std::span<const SectorInfo> track, int offset, OutputOrder& output) {
+    for (std::size_t place = 0; place < track.size(); ++place) {
+        const std::int64_t wanted = std::int64_t{list.numbers[place]} + offset;
+        bool found = false;
+        // A sector number that the track repeats takes the data of its later entry.
+        for (std::size_t j = track.size(); j-- > 0;) {
+            if (track[j].sector == wanted) {
+                output.entries[place] = static_cast<std::uint8_t>(j);
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+// The lowest sector number when the track's numbers are distinct and run without a gap.
+std::optional<std::uint8_t> consecutiveBase(std::span<const SectorInfo> track) {
+    std::array<bool, 256> present{};
+    std::uint8_t lowest = 0xFF;
+    for (const SectorInfo& entry : track) {
+        if (present[entry.sector]) return std::nullopt;
+        present[entry.sector] = true;
+        lowest = std::min(lowest, entry.sector);
+    }
+    for (std::size_t k = 0; k < track.size(); ++k) {
+        if (lowest + k > 0xFF || !present[lowest + k]) return std::nullopt;
+    }
+    return lowest;
 }
 
 }  // namespace
@@ -89,6 +124,7 @@ OutputOrder outputOrder(const SkewList& list, std::int32_t keepCount, std::size_
                         std::span<const SectorInfo> entries) {
     OutputOrder output;
     output.count = std::min(entries.size(), output.entries.size());
+    const auto track = entries.first(output.count);
     const bool listInForce = list.given && p >= static_cast<std::size_t>(keepCount);
     if (!listInForce) {
         std::iota(output.entries.begin(), output.entries.begin() + static_cast<std::ptrdiff_t>(output.count),
@@ -99,21 +135,11 @@ OutputOrder outputOrder(const SkewList& list, std::int32_t keepCount, std::size_
         output.listFits = false;
         return output;
     }
-    for (std::size_t place = 0; place < output.count; ++place) {
-        bool found = false;
-        // A sector number that the track repeats takes the data of its later entry.
-        for (std::size_t j = output.count; j-- > 0;) {
-            if (entries[j].sector == list.numbers[place]) {
-                output.entries[place] = static_cast<std::uint8_t>(j);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            output.listFits = false;
-            return output;
-        }
-    }
+    // The list names the track's sectors by their numbers; failing that, on a track numbered
+    // b, b+1, ... (0xC1 to 0xC9 on a CPC data disk) it counts them from the lowest number.
+    if (placeByNumbers(list, track, 0, output)) return output;
+    const std::optional<std::uint8_t> base = consecutiveBase(track);
+    output.listFits = base && placeByNumbers(list, track, *base - 1, output);
     return output;
 }
 

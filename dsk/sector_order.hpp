@@ -61,7 +61,8 @@ struct OutputOrder {
 
 // For sekpeel: the order in which the entries of track block p go to the RAW image. Without a
 // list in force it is the stored order, every entry with its own data; with one, place j takes
-// the last entry whose R is the list's j-th number.
+// the last entry whose R is the list's j-th number k or, when the list does not name the track's
+// sectors so but the track's numbers run b, b+1, ... without a gap or repeat, the sector b+k-1.
 [[nodiscard]] OutputOrder outputOrder(const SkewList& list, std::int32_t keepCount, std::size_t p,
                                       std::span<const SectorInfo> entries);
 

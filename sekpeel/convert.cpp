@@ -5,6 +5,7 @@
 #include "dsk/disk_info.hpp"
 #include "dsk/limits.hpp"
 #include "dsk/sector_order.hpp"
+#include "dsk/track_block.hpp"
 #include "dsk/track_info.hpp"
 #include "io/file.hpp"
 
@@ -51,28 +52,29 @@ private:
         for (std::size_t p = 0; p < count; ++p) {
             // An entry of 0 is an unformatted track, with no Track-Info block in the file.
             if (disk.trackSizes[p] == 0) continue;
-            if (ExitStatus status = convertTrack(p, offsets[p]); status != ExitStatus::Converted) {
+            if (ExitStatus status = convertTrack(p, offsets[p], disk.trackSizes[p]);
+                status != ExitStatus::Converted) {
                 return status;
             }
         }
         return ExitStatus::Converted;
     }
 
-    [[nodiscard]] ExitStatus convertTrack(std::size_t p, std::uint64_t blockOffset) {
+    [[nodiscard]] ExitStatus convertTrack(std::size_t p, std::uint64_t blockOffset, std::uint8_t tableEntry) {
         if (!readBlockAt(blockOffset)) return ExitStatus::ReadFailed;
         const dsk::DecodedTrackInfo track = dsk::decodeTrackInfo(block_);
         if (!track.magicMatches || track.fields.sectorCount > dsk::kMaxSectorsPerTrack) {
             return ExitStatus::CorruptedTrack;
         }
+        // Sectors that do not fill the block at the sizes read here would come out misplaced.
+        if (!dsk::sectorsFillTrackBlock(track.fields, tableEntry)) return ExitStatus::CorruptedTrack;
         const auto entries = std::span(track.fields.sectors).first(track.fields.sectorCount);
 
-        // With a track size code of 0 each sector has the size of its own entry's N; the data of
-        // an entry starts after the sizes of the entries before it.
+        // The data of an entry starts after the sizes of the entries before it.
         std::array<SectorLocation, dsk::kMaxSectorsPerTrack> locations{};
         std::uint64_t next = blockOffset + dsk::kBlockSize;
         for (std::size_t j = 0; j < entries.size(); ++j) {
-            const std::uint8_t code = track.fields.sizeCode != 0 ? track.fields.sizeCode : entries[j].sizeCode;
-            locations[j] = {next, dsk::sectorSizeOf(code)};
+            locations[j] = {next, dsk::placedSectorSize(track.fields, j)};
             next += locations[j].size;
         }
 

@@ -1,12 +1,14 @@
 // The byte layout of the Disk-Info and Track-Info blocks, checked against the format's published
 // offsets, and the placing of track blocks by the track size table.
 #include "dsk/disk_info.hpp"
+#include "dsk/track_block.hpp"
 #include "dsk/track_info.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,43 @@ TEST(TrackSizeEntry, RoundsUpToWhole256ByteUnits) {
     EXPECT_EQ(dsk::trackSizeEntry(256 + 29 * 1024), 117);
     EXPECT_EQ(dsk::trackSizeEntry(256 + 9 * 128), 6);  // 1408 bytes padded to 1536
     EXPECT_EQ(dsk::trackSizeEntry(256 + 5 * 128), 4);
+}
+
+dsk::TrackInfoBlock trackOf(std::uint8_t sizeCode, std::vector<std::uint8_t> entrySizeCodes) {
+    dsk::TrackInfoBlock track;
+    track.sizeCode = sizeCode;
+    track.sectorCount = static_cast<std::uint8_t>(entrySizeCodes.size());
+    for (std::size_t j = 0; j < entrySizeCodes.size(); ++j) {
+        track.sectors[j].sector = static_cast<std::uint8_t>(j + 1);
+        track.sectors[j].sizeCode = entrySizeCodes[j];
+    }
+    return track;
+}
+
+// The table entry a writer gives a track, against the sizes a reader places its sectors at.
+TEST(SectorsFillTrackBlock, OnlyWhenThePlacedSizesMakeTheTableEntry) {
+    struct Case {
+        const char* what;
+        dsk::TrackInfoBlock track;
+        std::uint8_t tableEntry;
+        bool fits;
+    };
+    const std::vector<std::uint8_t> nine512(9, 2);
+    const Case cases[] = {
+        {"9 x 512 under code 2", trackOf(2, nine512), 19, true},
+        {"entries' N ignored under a code", trackOf(2, std::vector<std::uint8_t>(9, 0)), 19, true},
+        {"code 6 is 512", trackOf(6, nine512), 19, true},
+        {"5 x 128 padded to 256", trackOf(0, std::vector<std::uint8_t>(5, 0)), 4, true},
+        {"mixed sizes under code 0", trackOf(0, {1, 2, 3}), 8, true},
+        {"N of 6 under code 0 placed at 512", trackOf(0, {6, 6}), 5, true},
+        {"no sectors, any entry", trackOf(2, {}), 7, true},
+        {"1024-byte sectors under code 2", trackOf(2, std::vector<std::uint8_t>(5, 3)), 21, false},
+        {"a weak sector stored twice", trackOf(2, nine512), 21, false},
+        {"gap bytes stored, 608 per sector", trackOf(2, nine512), 23, false},
+        {"8 KiB sectors (N 6) under code 0", trackOf(0, {6, 6}), 65, false},
+        {"a short entry", trackOf(2, nine512), 18, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dsk::sectorsFillTrackBlock(c.track, c.tableEntry), c.fits) << c.what;
 }
 
 TEST(SectorSize, OnlyTheTwoLowBitsCount) {

@@ -134,4 +134,21 @@ TEST(OutputOrder, StoredOrderOrTheList) {
     EXPECT_EQ(outputOf("2,1", 0, 0, {}), (V{}));
 }
 
+// On a track not numbered from 1 the list counts the sectors from the lowest number.
+TEST(OutputOrder, CountsFromTheLowestNumberOfAConsecutiveTrack) {
+    using V = std::vector<int>;
+    EXPECT_EQ(outputOf("1,2,3,4", 0, 0, {0xC1, 0xC3, 0xC2, 0xC4}), (V{0, 2, 1, 3}));
+    EXPECT_EQ(outputOf("2,1,3", 0, 0, {0x43, 0x41, 0x42}), (V{2, 1, 0}));
+    EXPECT_EQ(outputOf("1,2,3", 0, 0, {2, 0, 1}), (V{1, 2, 0}));                       // from 0
+    EXPECT_EQ(outputOf("1,2,3", 0, 0, {0xFD, 0xFF, 0xFE}), (V{0, 2, 1}));              // up to 255
+    EXPECT_EQ(outputOf("3,2,1", 0, 0, {1, 2, 3}), (V{2, 1, 0}));                       // numbers first
+    EXPECT_EQ(outputOf("1,2,3", 0, 0, {2, 3, 4}), (V{0, 1, 2}));  // lacks 1: counted from 2
+    EXPECT_EQ(outputOf("1,2,3", 0, 0, {0xC1, 0xC3, 0xC5}), std::nullopt);              // a gap
+    EXPECT_EQ(outputOf("1,2,3", 0, 0, {0xC1, 0xC2, 0xC2}), std::nullopt);              // a repeat
+    EXPECT_EQ(outputOf("1,2,3,4", 0, 0, {0xC1, 0xC2, 0xC3}), (V{0, 1, 2}));            // first three
+    EXPECT_EQ(outputOf("4,1,2,3", 0, 0, {0xC1, 0xC2, 0xC3}), std::nullopt);            // 4 fits neither
+    EXPECT_EQ(outputOf("1,2", 0, 0, {0xC1, 0xC2, 0xC3}), std::nullopt);                // too short
+    EXPECT_EQ(outputOf("2,1", 1, 0, {0xC1, 0xC2}), (V{0, 1}));                         // kept
+}
+
 }  // namespace
