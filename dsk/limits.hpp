@@ -10,7 +10,6 @@ inline constexpr std::size_t kBlockSize = 256;            // Disk-Info and Track
 inline constexpr std::size_t kMaxSectorsPerTrack = 29;    // sector information list entries
 inline constexpr std::size_t kMaxTrackBlocks = 204;       // track size table entries
 inline constexpr std::size_t kMaxSectorSize = 1024;       // size code 3
-inline constexpr std::size_t kMaxSizeCode = 3;
 inline constexpr std::size_t kSekpackListCapacity = 29;
 inline constexpr std::size_t kSekpeelListCapacity = 28;
 
@@ -18,8 +17,5 @@ inline constexpr std::size_t kSekpeelListCapacity = 28;
 [[nodiscard]] constexpr std::size_t sectorSizeOf(std::uint8_t sizeCode) {
     return std::size_t{128} << (sizeCode & 3u);
 }
-
-// The largest track block: a Track-Info block and 29 sectors of 1024 bytes.
-inline constexpr std::size_t kMaxTrackBlockSize = kBlockSize + kMaxSectorsPerTrack * kMaxSectorSize;
 
 }  // namespace dsk

@@ -1,5 +1,5 @@
 // sekpeel's command line and console text, through the built program: every status with its
-// exact text, all on the output stream.
+// exact text, all on the output stream (faults of the files named: file_fault_test.cpp).
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
@@ -119,10 +119,6 @@ TEST_P(SekpeelConversionStatus, ReportsAfterTheBannerAndKeepsTheSource) {
     TempFolder folder;
     const Bytes image = c.image();
     writeFile(folder / "in.dsk", image);
-    std::filesystem::create_directory(folder / "dir");
-    std::filesystem::create_hard_link(folder / "in.dsk", folder / "hard.dsk");
-    std::filesystem::create_symlink("in.dsk", folder / "soft.dsk");
-    std::filesystem::create_symlink("gone.dsk", folder / "dangling.dsk");
     const RunResult result = runProgram(programPath("SEKPEEL"), c.arguments, folder.path());
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_EQ(result.out, kBanner + (c.message.empty() ? kFinished : "\n" + c.message + "\n\n"));
@@ -148,13 +144,6 @@ std::size_t blockStart(std::size_t p) { return 256 + p * 19 * 256; }
 INSTANTIATE_TEST_SUITE_P(Statuses, SekpeelConversionStatus, ::testing::Values(
     ConversionCase{"Converted", sampleImage, {"in.dsk", "out.raw"}, 0, ""},
     ConversionCase{"OptionsAfterNames", sampleImage, {"in.dsk", "out.raw", "-K3", "-q9,8,7,6,5,4,3,2,1"}, 0, ""},
-    ConversionCase{"MissingSource", sampleImage, {"none.dsk", "out.raw"}, 2, "Can't open source file: none.dsk"},
-    ConversionCase{"SourceIsFolder", sampleImage, {"dir", "out.raw"}, 2, "Can't open source file: dir"},
-    ConversionCase{"TargetIsFolder", sampleImage, {"in.dsk", "dir"}, 3, "Can't create target file: dir"},
-    ConversionCase{"TargetInMissingFolder", sampleImage, {"in.dsk", "no/out.raw"}, 3, "Can't create target file: no/out.raw"},
-    ConversionCase{"SameFile", sampleImage, {"in.dsk", "in.dsk"}, 3, "Can't create target file: in.dsk"},
-    ConversionCase{"SameFileByHardLink", sampleImage, {"in.dsk", "hard.dsk"}, 3, "Can't create target file: hard.dsk"},
-    ConversionCase{"SameFileBySymbolicLink", sampleImage, {"soft.dsk", "in.dsk"}, 3, "Can't create target file: in.dsk"},
     ConversionCase{"ShortDiskInfo", [] { return cut(sampleImage(), 255); }, {"in.dsk", "out.raw"}, 4,
                    "Error on read from source file: in.dsk"},
     ConversionCase{"NotExtendedDsk", [] { return withByte(sampleImage(), 0, 'e'); }, {"in.dsk", "out.raw"}, 5,
@@ -168,13 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SekpeelConversionStatus, ::testing::Values(
     ConversionCase{"TrackClaimsThirtySectors",
                    [] { DskPlan s = samplePlan(); s.trackBlocks[1].claimedSectorCount = 30; return dskImage(s); },
                    {"in.dsk", "out.raw"}, 6, "Source file is corrupted: in.dsk"},
-    ConversionCase{"ListDoesNotFitTrack", sampleImage, {"-q2,1,3", "in.dsk", "out.raw"}, 10, kBadList},
-    ConversionCase{"SourceLinkToNothing", sampleImage, {"dangling.dsk", "out.raw"}, 2,
-                   "Can't open source file: dangling.dsk"},
-    ConversionCase{"FullDisk", sampleImage, {"in.dsk", "/dev/full"}, 7, "Error on write to target file: /dev/full"},
-    // The whole RAW image fits the output buffer, so the failure shows only when the target closes.
-    ConversionCase{"FullDiskAtClose", [] { return dskImage({.tracks = 1, .sides = 1, .trackBlocks = {uniformTrack(0, 0, 9, 2)}}); },
-                   {"in.dsk", "/dev/full"}, 7, "Error on write to target file: /dev/full"}),
+    ConversionCase{"ListDoesNotFitTrack", sampleImage, {"-q2,1,3", "in.dsk", "out.raw"}, 10, kBadList}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
