@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the CI scripts: install Debian packages only when a command is missing.
 apt_updated=0
 install_packages() {

@@ -95,9 +95,11 @@ for _ in 1 2 3 4 5; do
   echo "peel_small $(peak_kib "$sekpeel" smallest.dsk out)" >>rss.tsv
   echo "peel_large $(peak_kib "$sekpeel" largest.dsk out)" >>rss.tsv
 done
-for case in pack_small pack_large peel_small peel_large; do
-  printf -v "$case" '%s' "$(awk -v wanted="$case" '$1 == wanted { print $2 }' rss.tsv | median_of)"
-done
+median_rss() { awk -v wanted="$1" '$1 == wanted { print $2 }' rss.tsv | median_of; }
+pack_small=$(median_rss pack_small)
+pack_large=$(median_rss pack_large)
+peel_small=$(median_rss peel_small)
+peel_large=$(median_rss peel_large)
 
 awk -F'\t' -v pack_small="$pack_small" -v pack_large="$pack_large" \
     -v peel_small="$peel_small" -v peel_large="$peel_large" '

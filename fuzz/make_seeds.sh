@@ -21,6 +21,7 @@ pattern() {
   printf "$chunk"
 }
 bytes() { local b out=""; for b in "$@"; do out+=${hex[b & 255]}; done; printf "$out"; }
+zeros() { local i; for ((i = 0; i < $1; i++)); do printf '\0'; done; }
 # poke file offset byte
 poke() { bytes "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 
@@ -54,20 +55,20 @@ cp "$work/two-sided-9x512.dsk" "$work/too-many-tracks.dsk"; poke "$work/too-many
 
 # sekpeel_image: list kind, length, -k given, keep count, 29 list bytes, then the image.
 mkdir -p "$corpus/sekpeel_image"
-no_list() { bytes 0 0 0 0; bytes $(printf '0 %.0s' {1..29}); }
+no_list() { bytes 0 0 0 0; zeros 29; }
 for dsk in "$work"/*.dsk; do
   [ "$(basename "$dsk")" = full.dsk ] && continue
   { no_list; cat "$dsk"; } > "$corpus/sekpeel_image/$(basename "$dsk" .dsk)"
 done
-{ bytes 1 5 1 1 5 4 3 2 1; bytes $(printf '0 %.0s' {1..24}); cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/reversed-keep-1"
-{ bytes 2 6 0 0 1 2 3 4 5 6; bytes $(printf '0 %.0s' {1..23}); cat "$work/interleaved.dsk"; } > "$corpus/sekpeel_image/typed-list"
-{ bytes 2 4 0 0 1 2 3 4; bytes $(printf '0 %.0s' {1..25}); cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/list-too-short"
+{ bytes 1 5 1 1 5 4 3 2 1; zeros 24; cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/reversed-keep-1"
+{ bytes 2 6 0 0 1 2 3 4 5 6; zeros 23; cat "$work/interleaved.dsk"; } > "$corpus/sekpeel_image/typed-list"
+{ bytes 2 4 0 0 1 2 3 4; zeros 25; cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/list-too-short"
 
 # sekpack_convert: layout, tracks, sectors, size code, given, keep, filler, GAP 3, RAW length,
 # four lists (kind and 29 bytes each), then the RAW image's bytes.
 mkdir -p "$corpus/sekpack_convert"
-natural_list() { bytes 0 $(seq 1 29); }
-typed_list() { local n=$#; bytes $((n * 2 + 1)) "$@"; bytes $(printf '0 %.0s' $(seq $((n + 1)) 29)); }
+natural_list() { bytes 0 {1..29}; }
+typed_list() { local n=$#; bytes $((n * 2 + 1)) "$@"; zeros $((29 - n)); }
 four_natural() { natural_list; natural_list; natural_list; natural_list; }
 { bytes 3 0 0 1 0 0 0 0 0; four_natural; pattern 3000 1; } > "$corpus/sekpack_convert/defaults"
 { bytes 1 1 4 2 7 2 0x3c 0x2a 0xff; four_natural; pattern 5000 2; } > "$corpus/sekpack_convert/continuous-keep-filler"

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The interoperability tests convert images with libdsk's tools and cpmtools. Installed before the
 # test run, they make those tests run: a build that finds the tools fails, never skips, a case
 # whose tool is gone.

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The test command of README.md, exactly.
 set -euo pipefail
 rm -rf build

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer: the
 # first fault stops the program or test that made it, and so fails the run.
 set -euo pipefail

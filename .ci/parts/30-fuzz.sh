@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Each fuzz target for a bounded time (SEK_FUZZ_SECONDS, default 60), starting from the seed
 # corpus in fuzz/corpus/, when a clang with libFuzzer is on the machine. A broken invariant, a
 # sanitizer report, a leak, a hang or a crash fails the run and leaves the input that did it in

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Full conversions through both programs under valgrind's memcheck, the largest image included,
 # and the main failing runs: any invalid access, use of an uninitialised byte or leak fails the
 # run, and each run must still end with its own status.

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The Windows programs: cross-compiled with mingw-w64, checked to need no DLL beyond Windows' own,
 # then put through the same command-line tests as the Linux programs, run under Wine.
 set -euo pipefail

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Packaging and documentation: the manual pages lint clean and render, README.md's commands work
 # as written, and the packaging tests run with every tool they need instead of skipping.
 set -euo pipefail

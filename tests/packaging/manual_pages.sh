@@ -5,7 +5,8 @@
 # Arguments: sekpack binary, sekpeel binary, source directory, project version.
 # Status 77 skips where no roff checker is installed, unless SEK_REQUIRE_TOOLS is set.
 set -euo pipefail
-sekpack=$1 sekpeel=$2 source=$3 version=$4
+declare -A binaries=([sekpack]=$1 [sekpeel]=$2)
+source=$3 version=$4
 
 fail() { echo "$*" >&2; exit 1; }
 missing() {
@@ -33,7 +34,7 @@ section() { awk -v name="$2" '/^\.SH / { inside = ($0 == ".SH " name) ; next } i
 
 for program in sekpack sekpeel; do
   page="$source/man/$program.1"
-  binary=${!program}
+  binary=${binaries[$program]}
 
   rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/warnings") ||
     fail "man -l $program.1 failed: $(cat "$work/warnings")"
