@@ -38,6 +38,11 @@ struct DecodedDiskInfo {
     return std::size_t{info.tracks} * info.sides;
 }
 
+// False when the image claims more track blocks than its track size table can place.
+[[nodiscard]] constexpr bool tablePlacesEveryTrackBlock(const DecodedDiskInfo& info) {
+    return trackBlockCount(info) <= kMaxTrackBlocks;
+}
+
 // Table entry of a track block of the given length: rounded up to the next 256 bytes.
 [[nodiscard]] constexpr std::uint8_t trackSizeEntry(std::size_t trackBlockLength) {
     return static_cast<std::uint8_t>((trackBlockLength + kBlockSize - 1) / kBlockSize);

@@ -4,9 +4,9 @@
 
 #include "dsk/disk_info.hpp"
 #include "dsk/limits.hpp"
-#include "dsk/sector_order.hpp"
 #include "dsk/track_block.hpp"
 #include "dsk/track_info.hpp"
+#include "dsk/track_reading.hpp"
 #include "io/file.hpp"
 
 #include <array>
@@ -14,11 +14,6 @@
 
 namespace sekpeel {
 namespace {
-
-struct SectorLocation {
-    std::uint64_t offset = 0;
-    std::size_t size = 0;
-};
 
 class DskToRaw {
 public:
@@ -46,8 +41,7 @@ private:
         const dsk::DecodedDiskInfo disk = dsk::decodeDiskInfo(block_);
         if (!disk.magicMatches) return ExitStatus::NotExtendedDsk;
         const std::size_t count = dsk::trackBlockCount(disk);
-        // More track blocks than the track size table can place.
-        if (count > dsk::kMaxTrackBlocks) return ExitStatus::NotExtendedDsk;
+        if (!dsk::tablePlacesEveryTrackBlock(disk)) return ExitStatus::NotExtendedDsk;
         const dsk::TrackBlockOffsets offsets = dsk::trackBlockOffsets(count, disk.trackSizes);
         for (std::size_t p = 0; p < count; ++p) {
             // An entry of 0 is an unformatted track, with no Track-Info block in the file.
@@ -62,28 +56,14 @@ private:
 
     [[nodiscard]] ExitStatus convertTrack(std::size_t p, std::uint64_t blockOffset, std::uint8_t tableEntry) {
         if (!readBlockAt(blockOffset)) return ExitStatus::ReadFailed;
-        const dsk::DecodedTrackInfo track = dsk::decodeTrackInfo(block_);
-        if (!track.magicMatches || track.fields.sectorCount > dsk::kMaxSectorsPerTrack) {
-            return ExitStatus::CorruptedTrack;
-        }
-        // Sectors that do not fill the block at the sizes read here would come out misplaced.
-        if (!dsk::sectorsFillTrackBlock(track.fields, tableEntry)) return ExitStatus::CorruptedTrack;
-        const auto entries = std::span(track.fields.sectors).first(track.fields.sectorCount);
-
-        // The data of an entry starts after the sizes of the entries before it.
-        std::array<SectorLocation, dsk::kMaxSectorsPerTrack> locations{};
-        std::uint64_t next = blockOffset + dsk::kBlockSize;
-        for (std::size_t j = 0; j < entries.size(); ++j) {
-            locations[j] = {next, dsk::placedSectorSize(track.fields, j)};
-            next += locations[j].size;
-        }
-
-        const dsk::OutputOrder order = dsk::outputOrder(settings_.order, settings_.keepCount, p, entries);
-        if (!order.listFits) return ExitStatus::BadList;
-        for (std::size_t place = 0; place < order.count; ++place) {
-            const SectorLocation& location = locations[order.entries[place]];
-            const auto sector = std::span(sector_).first(location.size);
-            source_.seek(location.offset);
+        const dsk::TrackReading reading = dsk::readTrackBlock(dsk::decodeTrackInfo(block_), tableEntry,
+                                                              settings_.order, settings_.keepCount, p);
+        if (reading.verdict == dsk::TrackVerdict::ListDoesNotFit) return ExitStatus::BadList;
+        if (reading.verdict != dsk::TrackVerdict::Readable) return ExitStatus::CorruptedTrack;
+        for (std::size_t place = 0; place < reading.count; ++place) {
+            const dsk::SectorSpan& span = reading.sectors[place];
+            const auto sector = std::span(sector_).first(span.size);
+            source_.seek(blockOffset + span.offset);
             const io::ReadResult read = source_.read(sector);
             if (read.failed || read.delivered != sector.size()) return ExitStatus::ReadFailed;
             if (!target_.write(sector)) return ExitStatus::WriteFailed;
