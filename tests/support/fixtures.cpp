@@ -76,8 +76,9 @@ Bytes dskImage(const DskPlan& plan) {
         info.fillerByte = track.fillerByte;
         for (std::size_t i = 0; i < track.sectors.size() && i < info.sectors.size(); ++i) {
             const SectorPlan& sector = track.sectors[i];
-            info.sectors[i] = {track.track, track.side, sector.sector, sector.sizeCode, 0, 0,
-                               static_cast<std::uint16_t>(sector.data.size())};
+            info.sectors[i] = {sector.idTrack.value_or(track.track), sector.idSide.value_or(track.side),
+                               sector.sector, sector.sizeCode, sector.status1, sector.status2,
+                               sector.dataLength.value_or(static_cast<std::uint16_t>(sector.data.size()))};
         }
         dsk::Block header{};
         dsk::encodeTrackInfo(info, header);

@@ -38,6 +38,12 @@ struct SectorPlan {
     std::uint8_t sector = 1;  // R
     std::uint8_t sizeCode = 2;
     Bytes data;  // written as given, whatever its length
+    // Stored instead of the track's own track and side numbers (C, H) and of data.size().
+    std::optional<std::uint8_t> idTrack;
+    std::optional<std::uint8_t> idSide;
+    std::optional<std::uint16_t> dataLength;
+    std::uint8_t status1 = 0;
+    std::uint8_t status2 = 0;
 };
 
 struct TrackPlan {
