@@ -8,21 +8,23 @@ set(sek_man_build_dir "${CMAKE_BINARY_DIR}/man")
 
 install(TARGETS sekpack sekpeel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
+# The pages carry the project's version, filled in here; build/man/ holds them ready to read.
 # Debian keeps manual pages compressed; -n leaves name and time out of the header, so the same
 # page always gives the same bytes.
 find_program(SEK_GZIP gzip)
 set(sek_installed_pages "")
 foreach(page IN LISTS SEK_MAN_PAGES)
+  configure_file("${sek_man_source_dir}/${page}" "${sek_man_build_dir}/${page}" @ONLY)
   if(SEK_GZIP)
-    add_custom_command(OUTPUT "${sek_man_build_dir}/${page}.gz"
-      COMMAND "${CMAKE_COMMAND}" -E copy "${sek_man_source_dir}/${page}" "${sek_man_build_dir}/${page}"
-      COMMAND "${SEK_GZIP}" -9nf "${sek_man_build_dir}/${page}"
-      DEPENDS "${sek_man_source_dir}/${page}"
+    add_custom_command(OUTPUT "${sek_man_build_dir}/compressed/${page}.gz"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${sek_man_build_dir}/${page}" "${sek_man_build_dir}/compressed/${page}"
+      COMMAND "${SEK_GZIP}" -9nf "${sek_man_build_dir}/compressed/${page}"
+      DEPENDS "${sek_man_build_dir}/${page}"
       COMMENT "Compressing manual page ${page}"
       VERBATIM)
-    list(APPEND sek_installed_pages "${sek_man_build_dir}/${page}.gz")
+    list(APPEND sek_installed_pages "${sek_man_build_dir}/compressed/${page}.gz")
   else()
-    list(APPEND sek_installed_pages "${sek_man_source_dir}/${page}")
+    list(APPEND sek_installed_pages "${sek_man_build_dir}/${page}")
   endif()
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${sek_installed_pages})
@@ -87,17 +89,37 @@ else()
   list(JOIN sek_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()
 
+# Every Debian package carries its licence as a machine-readable copyright file and a changelog
+# of its versions; both are made from LICENSE and the version here, and put into the package
+# only (cmake/debian/install_docs.cmake).
+set(SEK_DEBIAN_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" sek_license)
+if(NOT sek_license MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*)$")
+  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) <year> <holders>\" followed by its terms")
+endif()
+set(SEK_COPYRIGHT_HOLDERS "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" sek_license_terms)
+# In the copyright file the terms are a field's continuation lines: indented, an empty line a dot.
+string(REPLACE "\n\n" "\n.\n" sek_license_terms "${sek_license_terms}")
+string(REPLACE "\n" "\n " sek_license_terms "${sek_license_terms}")
+set(SEK_LICENSE_TEXT " ${sek_license_terms}")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in" "${CMAKE_BINARY_DIR}/debian/copyright" @ONLY)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in" "${CMAKE_BINARY_DIR}/debian/changelog" @ONLY)
+set(CPACK_SEK_DEBIAN_DOCS "${CMAKE_BINARY_DIR}/debian")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian/install_docs.cmake")
+
 include(CPack)
 
 if(SEK_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   set(sek_packaging_tests "${CMAKE_CURRENT_LIST_DIR}/../tests/packaging")
   add_test(NAME packaging.install_tree
-    COMMAND bash "${sek_packaging_tests}/install_tree.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}" "${sek_man_source_dir}")
+    COMMAND bash "${sek_packaging_tests}/install_tree.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}")
   add_test(NAME packaging.debian_package
-    COMMAND bash "${sek_packaging_tests}/debian_package.sh" "${CMAKE_CPACK_COMMAND}" "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}")
+    COMMAND bash "${sek_packaging_tests}/debian_package.sh" "${CMAKE_CPACK_COMMAND}" "${CMAKE_BINARY_DIR}"
+      "${PROJECT_VERSION}" "${PROJECT_SOURCE_DIR}/LICENSE")
   add_test(NAME packaging.manual_pages
     COMMAND bash "${sek_packaging_tests}/manual_pages.sh" "$<TARGET_FILE:sekpack>" "$<TARGET_FILE:sekpeel>"
-      "${PROJECT_SOURCE_DIR}" "${PROJECT_VERSION}")
+      "${PROJECT_SOURCE_DIR}" "${sek_man_build_dir}" "${PROJECT_VERSION}")
   add_test(NAME packaging.readme_formats
     COMMAND bash "${sek_packaging_tests}/readme_formats.sh" "$<TARGET_FILE:sekpack>" "${PROJECT_SOURCE_DIR}/README.md")
   set_tests_properties(packaging.install_tree packaging.debian_package packaging.manual_pages

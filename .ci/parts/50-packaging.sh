@@ -3,7 +3,7 @@
 # as written, and the packaging tests run with every tool they need instead of skipping.
 set -euo pipefail
 source .ci/lib.sh
-need_packages mandoc:mandoc man:man-db gzip:gzip dpkg-deb:dpkg dsktrans:libdsk-utils
+need_packages mandoc:mandoc man:man-db gzip:gzip dpkg-deb:dpkg dsktrans:libdsk-utils lintian:lintian
 
 echo "--- lint of the manual pages"
 mandoc -Tlint -W warning man/sekpack.1 man/sekpeel.1
@@ -32,4 +32,4 @@ round_trip=$(readme_block "## Fresh start" 1)
 bash -euo pipefail -c "$round_trip"
 
 echo "--- packaging tests, every tool present"
-SEK_REQUIRE_TOOLS=1 ctest --test-dir build -L packaging --output-on-failure
+CI=true ctest --test-dir build -L packaging --output-on-failure

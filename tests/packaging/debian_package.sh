@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` builds a Debian package that holds the two programs and their manual pages, with
-# the package's metadata, and programs that still run after stripping.
-# Arguments: cpack binary, build directory, project version. Status 77 skips where dpkg is absent,
-# unless SEK_REQUIRE_TOOLS is set.
+# the package's metadata, copyright file and changelog, and programs that still run after
+# stripping; lintian finds no error and no warning in it.
+# Arguments: cpack binary, build directory, project version, LICENSE. Status 77 skips where dpkg or
+# lintian is missing, except under continuous integration.
 set -euo pipefail
-cpack=$1 build=$2 version=$3
+cpack=$1 build=$2 version=$3 license=$4
+source "$(dirname "$0")/common.sh"
 
-if ! command -v dpkg-deb >/dev/null; then
-  [ -z "${SEK_REQUIRE_TOOLS:-}" ] || { echo "dpkg-deb missing" >&2; exit 1; }
-  echo "dpkg-deb missing: skipped"
-  exit 77
-fi
+command -v dpkg-deb >/dev/null || missing dpkg-deb dpkg
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
@@ -24,10 +22,11 @@ echo "package: $(basename "$deb")"
 dpkg-deb -c "$deb" | tee "$out/contents"
 dpkg-deb -x "$deb" "$out/root"
 
-fail() { echo "$*" >&2; exit 1; }
 files=$(awk '$1 !~ /^d/ { print $6 }' "$out/contents" | sort)
 expected=$(printf '%s\n' ./usr/bin/sekpack ./usr/bin/sekpeel \
-  ./usr/share/man/man1/sekpack.1.gz ./usr/share/man/man1/sekpeel.1.gz | sort)
+  ./usr/share/man/man1/sekpack.1.gz ./usr/share/man/man1/sekpeel.1.gz \
+  ./usr/share/doc/sekconverters/copyright ./usr/share/doc/sekconverters/changelog.Debian.gz \
+  ./usr/share/lintian/overrides/sekconverters | sort)
 [ "$files" = "$expected" ] || fail "package files differ: $(echo "$files" | tr '\n' ' ')"
 for program in sekpack sekpeel; do
   grep -Eq "^-rwxr-xr-x root/root .* \./usr/bin/$program\$" "$out/contents" ||
@@ -81,3 +80,18 @@ for program in sekpack sekpeel; do
   [ "$status" -eq 100 ] || fail "packaged $program without arguments: status $status, not 100"
   gzip -t "$out/root/usr/share/man/man1/$program.1.gz" || fail "packaged $program.1.gz is broken"
 done
+
+# The licence is LICENSE's, and the changelog's newest entry is this version.
+doc=$out/root/usr/share/doc/sekconverters
+holders=$(sed -n 's/^Copyright (c) //p' "$license")
+grep -qxF "Copyright: $holders" "$doc/copyright" || fail "the copyright file does not name $holders"
+last_term=$(grep -v '^$' "$license" | tail -n 1)
+grep -qxF " $last_term" "$doc/copyright" || fail "the copyright file lacks the licence's terms"
+entry=$(gzip -dc "$doc/changelog.Debian.gz" | sed -n 1p)
+[ "$entry" = "sekconverters ($(field Version)) unstable; urgency=medium" ] || fail "changelog.Debian.gz begins: $entry"
+
+# Debian's policy, as lintian checks it: any error or warning fails.
+command -v lintian >/dev/null || missing lintian lintian
+lintian --fail-on error,warning --tag-display-limit 0 --info "$deb" 2>"$out/lintian.err" ||
+  fail "lintian finds errors or warnings in $(basename "$deb"): $(cat "$out/lintian.err")"
+echo "lintian: no error, no warning"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # `cmake --install` into an empty prefix installs the two programs and their manual pages, and
-# nothing else; the programs run and the pages are the ones in man/.
-# Arguments: cmake binary, build directory, source directory of the manual pages.
+# nothing else; the programs run and the pages are the ones the build made of man/.
+# Arguments: cmake binary, build directory. Status 77 skips where man is missing, once all else
+# has passed, except under continuous integration.
 set -euo pipefail
-cmake=$1 build=$2 man_source=$3
+cmake=$1 build=$2
+source "$(dirname "$0")/common.sh"
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -21,21 +23,22 @@ if [ "$actual" != "$expected" ]; then
 fi
 
 for program in sekpack sekpeel; do
-  [ -x "$prefix/bin/$program" ] || { echo "bin/$program is not executable" >&2; exit 1; }
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
   status=0
   "$prefix/bin/$program" >/dev/null 2>&1 || status=$?
-  [ "$status" -eq 100 ] || { echo "bin/$program without arguments: status $status, not 100" >&2; exit 1; }
+  [ "$status" -eq 100 ] || fail "bin/$program without arguments: status $status, not 100"
 
   page="$prefix/share/man/man1/$program$page_suffix"
   if [ "$page_suffix" = .1.gz ]; then
-    gzip -dc "$page" | cmp - "$man_source/$program.1" || { echo "$page is not man/$program.1" >&2; exit 1; }
+    gzip -dc "$page" | cmp - "$build/man/$program.1" || fail "$page is not the built $program.1"
   else
-    cmp "$page" "$man_source/$program.1" || exit 1
+    cmp "$page" "$build/man/$program.1" || exit 1
   fi
   # man finds the page under the prefix the way it finds any installed page.
-  if command -v man >/dev/null || [ -n "${SEK_REQUIRE_TOOLS:-}" ]; then
+  if command -v man >/dev/null; then
     found=$(man --manpath="$prefix/share/man" -w "$program")
-    [ "$found" = "$page" ] || { echo "man finds '$found' for $program, not $page" >&2; exit 1; }
+    [ "$found" = "$page" ] || fail "man finds '$found' for $program, not $page"
   fi
 done
 echo "installed: $(echo "$actual" | tr '\n' ' ')"
+command -v man >/dev/null || missing man man-db

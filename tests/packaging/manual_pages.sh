@@ -1,31 +1,26 @@
 #!/usr/bin/env bash
 # The manual pages are clean roff that man renders without a warning, give whatis a proper NAME
 # line, and stay true to the programs: every option of a usage text has its entry, every exit
-# status its paragraph, and the version is the project's.
-# Arguments: sekpack binary, sekpeel binary, source directory, project version.
-# Status 77 skips where no roff checker is installed, unless SEK_REQUIRE_TOOLS is set.
+# status its paragraph, every message its entry among the diagnostics, and the version is the
+# project's.
+# Arguments: sekpack binary, sekpeel binary, source directory, directory of the built pages,
+# project version. Status 77 skips where mandoc or man is missing, except under continuous
+# integration.
 set -euo pipefail
 declare -A binaries=([sekpack]=$1 [sekpeel]=$2)
-source=$3 version=$4
-
-fail() { echo "$*" >&2; exit 1; }
-missing() {
-  [ -z "${SEK_REQUIRE_TOOLS:-}" ] || fail "$1 missing"
-  echo "$1 missing: skipped"
-  exit 77
-}
+source=$3 built=$4 version=$5
+source "$(dirname "$0")/common.sh"
 
 # Lint with the strictest checker at hand: any warning fails.
 if command -v mandoc >/dev/null; then
-  mandoc -Tlint -W warning "$source"/man/sekpack.1 "$source"/man/sekpeel.1 ||
-    fail "mandoc finds faults in the manual pages"
-elif command -v groff >/dev/null; then
-  out=$(groff -man -ww -z "$source"/man/sekpack.1 "$source"/man/sekpeel.1 2>&1)
+  mandoc -Tlint -W warning "$built"/sekpack.1 "$built"/sekpeel.1 || fail "mandoc finds faults in the manual pages"
+elif command -v groff >/dev/null && [ "${CI:-}" != true ]; then
+  out=$(groff -man -ww -z "$built"/sekpack.1 "$built"/sekpeel.1 2>&1)
   [ -z "$out" ] || fail "groff warns: $out"
 else
-  missing "mandoc and groff"
+  missing mandoc mandoc
 fi
-command -v man >/dev/null || missing man
+command -v man >/dev/null || missing man man-db
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -33,7 +28,7 @@ trap 'rm -rf "$work"' EXIT
 section() { awk -v name="$2" '/^\.SH / { inside = ($0 == ".SH " name) ; next } inside' "$1"; }
 
 for program in sekpack sekpeel; do
-  page="$source/man/$program.1"
+  page="$built/$program.1"
   binary=${binaries[$program]}
 
   rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/warnings") ||
@@ -66,5 +61,14 @@ for program in sekpack sekpeel; do
   from_page=$(section "$page" "EXIT STATUS" | grep -A1 '^\.TP' | grep -oE '^\.B [0-9]+$' | tr -dc '0-9\n' | sort -n)
   [ "$from_code" = "$from_page" ] ||
     fail "$program.1 EXIT STATUS has $(echo $from_page), the program $(echo $from_code)"
+
+  # Messages: every result line of the program's status table heads an entry of DIAGNOSTICS.
+  diagnostics=$(MANWIDTH=200 man -l "$page" 2>/dev/null | awk '/^[A-Z]/ { inside = ($0 == "DIAGNOSTICS"); next } inside')
+  [ -n "$diagnostics" ] || fail "$program.1 has no DIAGNOSTICS section"
+  while IFS= read -r message; do
+    awk -v message="$message" '{ sub(/^ +/, "") } index($0, message) == 1 { found = 1 } END { exit !found }' \
+      <<<"$diagnostics" || fail "$program.1 DIAGNOSTICS has no entry for \"$message\""
+  done < <(sed -n 's/.*return {"\([^"]*\)".*/\1/p' "$source/$program/messages.cpp" |
+           sed 's/\\n//g; s/%s$//; s/ *$//' | grep -v '^$')
 done
-echo "both pages lint clean, render, and match the usage texts and status tables"
+echo "both pages lint clean, render, and match the usage texts, status tables and messages"

@@ -3,18 +3,14 @@
 # the row, run on a RAW image, gives the image that libdsk's dsktrans makes of the same RAW image
 # in the row's libdsk format, and the row says rightly whether the two agree to the byte and which
 # RAW layout libdsk's logical sector order needs.
-# Arguments: sekpack binary, README.md. Status 77 skips where libdsk's tools are missing, unless
-# SEK_REQUIRE_TOOLS is set.
+# Arguments: sekpack binary, README.md. Status 77 skips where libdsk's tools are missing, except
+# under continuous integration.
 set -euo pipefail
 sekpack=$1 readme=$2
+source "$(dirname "$0")/common.sh"
 
-fail() { echo "$*" >&2; exit 1; }
 for tool in dsktrans dskform; do
-  if ! command -v "$tool" >/dev/null; then
-    [ -z "${SEK_REQUIRE_TOOLS:-}" ] || fail "$tool missing"
-    echo "$tool missing (libdsk-utils): skipped"
-    exit 77
-  fi
+  command -v "$tool" >/dev/null || missing "$tool" libdsk-utils
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
