@@ -2,6 +2,7 @@
 // sectors go out and in what order.
 #include "expected_raw.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -63,20 +64,36 @@ ExpectedRaw expectedRaw(std::span<const std::uint8_t> image, const ListInForce& 
             sectors.push_back({image[entry + kEntrySectorAt], dataAt, size});
             dataAt += size;
         }
+        // Sectors that do not end where the table says the block ends, give or take the padding
+        // to 256 bytes, were written at other sizes than these: refused before anything is read.
+        if (count > 0 && (dataAt - at + 255) / 256 * 256 != length) return {6, std::move(expected.raw)};
 
         std::vector<Sector> out = sectors;
         if (list.given && p >= static_cast<std::size_t>(keepCount)) {
             if (list.numbers.size() < count) return {10, std::move(expected.raw)};
-            for (std::size_t place = 0; place < count; ++place) {
-                // The last entry carrying the number gives the data.
-                bool found = false;
-                for (const Sector& sector : sectors) {
-                    if (sector.number == list.numbers[place]) {
-                        out[place] = sector;
-                        found = true;
+            const auto placed = [&](int offset) {
+                for (std::size_t place = 0; place < count; ++place) {
+                    // The last entry carrying the number gives the data.
+                    bool found = false;
+                    for (const Sector& sector : sectors) {
+                        if (sector.number == list.numbers[place] + offset) {
+                            out[place] = sector;
+                            found = true;
+                        }
                     }
+                    if (!found) return false;
                 }
-                if (!found) return {10, std::move(expected.raw)};
+                return true;
+            };
+            // Failing the numbers themselves, a track numbered b, b+1, ... without gap or repeat
+            // is counted from b: list number k is sector b + k - 1.
+            std::vector<int> numbers;
+            for (const Sector& sector : sectors) numbers.push_back(sector.number);
+            std::sort(numbers.begin(), numbers.end());
+            bool runsOn = true;
+            for (std::size_t k = 1; k < numbers.size(); ++k) runsOn = runsOn && numbers[k] == numbers[k - 1] + 1;
+            if (!placed(0) && !(runsOn && !numbers.empty() && placed(numbers.front() - 1))) {
+                return {10, std::move(expected.raw)};
             }
         }
         for (const Sector& sector : out) {

@@ -17,7 +17,9 @@ struct ListInForce {
 };
 
 struct ExpectedRaw {
-    int status = 0;  // 0, 4, 5, 6 or 10 (a track the list does not fit)
+    // 0, 4, 5, 6 (also for a track whose sectors do not fill its block) or 10 (a track the list
+    // does not fit)
+    int status = 0;
     Bytes raw;       // every sector written before the run stopped
 };
 

@@ -52,6 +52,15 @@ cp "$work/odd-128.dsk" "$work/thirty-sectors.dsk"; poke "$work/thirty-sectors.ds
 cp "$work/one-sided-5x256.dsk" "$work/unformatted.dsk"; poke "$work/unformatted.dsk" 52 0
 cp "$work/one-sided-5x256.dsk" "$work/size-code-zero.dsk"; poke "$work/size-code-zero.dsk" $((256 + 0x14)) 0
 cp "$work/two-sided-9x512.dsk" "$work/too-many-tracks.dsk"; poke "$work/too-many-tracks.dsk" 48 103
+# sectors read at 512 bytes that were written at 256: they overrun the block the table gives
+cp "$work/one-sided-5x256.dsk" "$work/misfit-size-code.dsk"; poke "$work/misfit-size-code.dsk" $((256 + 0x14)) 2
+# the last track's table entry one short of its sectors
+cp "$work/one-sided-5x256.dsk" "$work/misfit-last-entry.dsk"; poke "$work/misfit-last-entry.dsk" 53 5
+# both tracks numbered from 0xC1, as on a CPC data disk
+cp "$work/one-sided-5x256.dsk" "$work/cpc-numbered.dsk"
+for track_at in 256 $((256 + 6 * 256)); do
+  for ((j = 0; j < 5; j++)); do poke "$work/cpc-numbered.dsk" $((track_at + 0x18 + j * 8 + 2)) $((0xC1 + j)); done
+done
 
 # sekpeel_image: list kind, length, -k given, keep count, 29 list bytes, then the image.
 mkdir -p "$corpus/sekpeel_image"
@@ -63,6 +72,7 @@ done
 { bytes 1 5 1 1 5 4 3 2 1; zeros 24; cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/reversed-keep-1"
 { bytes 2 6 0 0 1 2 3 4 5 6; zeros 23; cat "$work/interleaved.dsk"; } > "$corpus/sekpeel_image/typed-list"
 { bytes 2 4 0 0 1 2 3 4; zeros 25; cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/list-too-short"
+{ bytes 1 5 0 0 5 4 3 2 1; zeros 24; cat "$work/cpc-numbered.dsk"; } > "$corpus/sekpeel_image/cpc-numbered-reversed"
 
 # sekpack_convert: layout, tracks, sectors, size code, given, keep, filler, GAP 3, RAW length,
 # four lists (kind and 29 bytes each), then the RAW image's bytes.
