@@ -9,6 +9,7 @@ namespace io {
 bool InputFile::open(const char* path) {
     close();
     handle_ = platform::openForReading(path);
+    positionable_ = !handle_ || platform::canPosition(*handle_);
     return handle_.has_value();
 }
 
@@ -16,6 +17,9 @@ void InputFile::close() {
     if (handle_) platform::closeAfterReading(*handle_);
     handle_.reset();
     for (Window& window : windows_) window.filled = false;
+    stream_.start = 0;
+    stream_.length = 0;
+    stream_.ended = false;
 }
 
 bool InputFile::covers(const Window& window, std::size_t wanted) const {
@@ -27,6 +31,10 @@ bool InputFile::covers(const Window& window, std::size_t wanted) const {
 
 ReadResult InputFile::read(std::span<std::uint8_t> into) {
     if (!handle_) return {true, 0};
+    return positionable_ ? readPositioned(into) : readInOrder(into);
+}
+
+ReadResult InputFile::readPositioned(std::span<std::uint8_t> into) {
     std::size_t index = 0;
     if (covers(windows_[0], into.size())) {
         index = 0;
@@ -54,26 +62,73 @@ ReadResult InputFile::read(std::span<std::uint8_t> into) {
     return {false, delivered};
 }
 
+// Keeps what lies at and above `keepFrom` (never below what the window holds), reading and
+// dropping whatever lies between the window's end and `keepFrom`, then fills the window up.
+bool InputFile::slideStreamTo(std::uint64_t keepFrom) {
+    StreamWindow& window = stream_;
+    const std::uint64_t end = window.start + window.length;
+    if (keepFrom < end) {
+        const auto dropped = static_cast<std::size_t>(keepFrom - window.start);
+        std::memmove(window.bytes.data(), window.bytes.data() + dropped, window.length - dropped);
+        window.length -= dropped;
+    } else {
+        std::uint64_t skip = keepFrom - end;
+        window.length = 0;
+        while (skip > 0 && !window.ended) {
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(skip, window.bytes.size()));
+            const std::int64_t got = platform::readNext(*handle_, std::span(window.bytes).first(want));
+            if (got < 0) return false;
+            skip -= static_cast<std::uint64_t>(got);
+            window.ended = static_cast<std::size_t>(got) < want;
+        }
+        keepFrom -= skip;  // where the input ended, if it ended first
+    }
+    window.start = keepFrom;
+    if (window.ended) return true;
+    const std::int64_t got = platform::readNext(*handle_, std::span(window.bytes).subspan(window.length));
+    if (got < 0) return false;
+    window.length += static_cast<std::size_t>(got);
+    window.ended = window.length < window.bytes.size();
+    return true;
+}
+
+ReadResult InputFile::readInOrder(std::span<std::uint8_t> into) {
+    StreamWindow& window = stream_;
+    if (position_ < window.start) return {true, 0};  // already dropped
+    if (position_ + into.size() > window.start + window.length && !window.ended) {
+        const std::uint64_t wantedEnd = position_ + into.size();
+        const std::uint64_t keepFrom = wantedEnd > kStreamKept ? wantedEnd - kStreamKept : 0;
+        if (!slideStreamTo(std::max(keepFrom, window.start))) return {true, 0};
+    }
+    const std::uint64_t end = window.start + window.length;
+    if (position_ >= end) return {false, 0};
+    const auto skip = static_cast<std::size_t>(position_ - window.start);
+    const std::size_t delivered = std::min<std::size_t>(into.size(), window.length - skip);
+    std::memcpy(into.data(), window.bytes.data() + skip, delivered);
+    position_ += delivered;
+    return {false, delivered};
+}
+
 OutputFile::~OutputFile() {
-    if (handle_) (void)close();  // early paths have already reported their failure
+    if (target_) abandon();  // early paths have already reported their failure
 }
 
 bool OutputFile::create(const char* path, const InputFile& source) {
-    handle_ = platform::createForWriting(path, source.handle());
+    target_ = platform::openTarget(path, source.handle());
     buffered_ = 0;
     failed_ = false;
-    return handle_.has_value();
+    return target_.has_value();
 }
 
 bool OutputFile::flush() {
     if (buffered_ == 0) return !failed_;
-    if (!failed_ && !platform::writeAll(*handle_, std::span(buffer_).first(buffered_))) failed_ = true;
+    if (!failed_ && !platform::writeAll(target_->handle, std::span(buffer_).first(buffered_))) failed_ = true;
     buffered_ = 0;
     return !failed_;
 }
 
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {
-    if (!handle_ || failed_) return false;
+    if (!target_ || failed_) return false;
     while (!bytes.empty()) {
         if (buffered_ == buffer_.size() && !flush()) return false;
         const std::size_t take = std::min(bytes.size(), buffer_.size() - buffered_);
@@ -85,11 +140,24 @@ bool OutputFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 bool OutputFile::close() {
-    if (!handle_) return false;
-    const bool flushed = flush();
-    const bool closed = platform::closeAfterWriting(*handle_);
-    handle_.reset();
-    return flushed && closed;
+    if (!target_) return false;
+    bool done = flush();
+    if (done) {
+        done = platform::commitTarget(*target_);
+    } else {
+        platform::abandonTarget(*target_);
+    }
+    target_.reset();
+    return done;
+}
+
+void OutputFile::abandon() {
+    if (!target_) return;
+    // A new target keeps every byte written before the failure; a replacement is thrown away.
+    if (!target_->replaced) (void)flush();
+    buffered_ = 0;
+    platform::abandonTarget(*target_);
+    target_.reset();
 }
 
 }  // namespace io

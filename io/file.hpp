@@ -19,6 +19,11 @@ struct ReadResult {
 // A file read at absolute positions. Reads are served from two windows of the file, so that
 // sectors read in any order within a track, or from two distant places of the file in turn,
 // cost one system call per window rather than one per sector.
+//
+// A file that cannot be positioned (a pipe, a FIFO, a terminal) is read front to back instead,
+// through one window that keeps the last kStreamKept bytes below the end of each read: reads that
+// move forward track block by track block, each within kStreamKept bytes of its block's start,
+// get every byte; a read of bytes already dropped fails.
 class InputFile {
 public:
     InputFile() = default;
@@ -27,6 +32,8 @@ public:
     ~InputFile() { close(); }
 
     [[nodiscard]] bool open(const char* path);
+    // False for a pipe, a FIFO or a terminal, which are read front to back.
+    [[nodiscard]] bool canPosition() const { return positionable_; }
     void seek(std::uint64_t offset) { position_ = offset; }
     [[nodiscard]] ReadResult read(std::span<std::uint8_t> into);
     void close();
@@ -34,6 +41,8 @@ public:
     [[nodiscard]] std::optional<platform::Handle> handle() const { return handle_; }
 
     static constexpr std::size_t kWindowSize = 32 * 1024;  // holds any whole track block
+    static constexpr std::size_t kStreamKept = 32 * 1024;
+    static constexpr std::size_t kStreamWindowSize = 64 * 1024;
 
 private:
     struct Window {
@@ -43,16 +52,29 @@ private:
         bool filled = false;
         bool reachesEnd = false;  // the file ended inside this window
     };
+    struct StreamWindow {
+        std::array<std::uint8_t, kStreamWindowSize> bytes;  // only what was read is ever looked at
+        std::uint64_t start = 0;
+        std::size_t length = 0;
+        bool ended = false;  // the input has no more bytes
+    };
     [[nodiscard]] bool covers(const Window& window, std::size_t wanted) const;
+    [[nodiscard]] ReadResult readPositioned(std::span<std::uint8_t> into);
+    [[nodiscard]] ReadResult readInOrder(std::span<std::uint8_t> into);
+    [[nodiscard]] bool slideStreamTo(std::uint64_t keepFrom);
 
     std::optional<platform::Handle> handle_;
+    bool positionable_ = true;
     std::uint64_t position_ = 0;
     std::array<Window, 2> windows_{};
     std::size_t lastUsed_ = 0;
+    StreamWindow stream_;
 };
 
 // A file written front to back. A write that fails is reported by the call that makes it reach
 // the system, and close() reports every failure not reported before, so nothing is lost silently.
+// An existing regular file is replaced only by close(): until then the image goes into a new file
+// beside it, and abandon() removes that file and leaves the old one as it was.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -60,16 +82,21 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
 
-    // Refuses a directory and the file `source` is reading, under whatever name.
+    // Refuses a directory, the file `source` is reading under whatever name, the file or pipe the
+    // console writes to, and a file another run holds.
     [[nodiscard]] bool create(const char* path, const InputFile& source);
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
-    // Flushes and closes; false when any byte written did not reach the file.
+    // Flushes, closes and puts a replacement in its place; false when any byte written did not
+    // reach the file, or the replacement could not take its place.
     [[nodiscard]] bool close();
+    // Closes after a failed conversion: a new target keeps what was written before the failure,
+    // an existing one stays as it was.
+    void abandon();
 
 private:
     [[nodiscard]] bool flush();
 
-    std::optional<platform::Handle> handle_;
+    std::optional<platform::Target> target_;
     std::array<std::uint8_t, 64 * 1024> buffer_{};
     std::size_t buffered_ = 0;
     bool failed_ = false;

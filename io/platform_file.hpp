@@ -4,29 +4,55 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace io::platform {
 
 using Handle = std::intptr_t;  // a descriptor on POSIX, a HANDLE on Windows
 
-// Opens an existing file for reading; refuses directories and anything else that cannot be read.
+// Opens an existing file for reading and keeps every other run out of it until it is closed;
+// refuses directories, files another run holds, and anything else that cannot be read.
 [[nodiscard]] std::optional<Handle> openForReading(const char* path);
 
-// Creates or truncates a file for writing. Refuses directories, and refuses `source` itself
-// under any name (a hard or symbolic link included) before anything is truncated.
-[[nodiscard]] std::optional<Handle> createForWriting(const char* path, std::optional<Handle> source);
+// Whether reads can be placed at any offset; false for pipes, FIFOs and terminals.
+[[nodiscard]] bool canPosition(Handle handle);
+
+// Where a conversion's output goes. An existing regular file is replaced: the image goes into a
+// new file beside it, `replaced` holds the old one (and keeps other runs out) until the end, and
+// only commitTarget() puts the new file in its place. Anything else is written in place.
+struct Target {
+    Handle handle = 0;                // what the image is written to
+    std::optional<Handle> replaced;   // the existing file, while a new one is written
+    std::string newFile;              // the new file's name, when replacing
+    std::string place;                // the name it takes at the end: the file a link points to
+};
+
+// Opens the target for writing, creating it when there is none; nothing is cut or written.
+// Refuses directories, `source` itself under any name (a hard or symbolic link included), the
+// file or pipe that standard output or standard error writes to, files another run holds, and
+// an existing file whose replacement cannot be created beside it.
+[[nodiscard]] std::optional<Target> openTarget(const char* path, std::optional<Handle> source);
+
+// Makes sure the image reached the file and, when replacing, puts it in the old file's place;
+// false when anything failed, in which case an old file stays as it was and the new one is gone.
+[[nodiscard]] bool commitTarget(const Target& target);
+
+// Closes the target after a failed conversion: a new target keeps what was written, while a
+// replacement is removed and the old file stays as it was.
+void abandonTarget(const Target& target);
 
 // Reads up to buffer.size() bytes at `offset`: the count read, 0 at the end of the file, or -1
 // on an error.
 [[nodiscard]] std::int64_t readAt(Handle handle, std::uint64_t offset, std::span<std::uint8_t> buffer);
+
+// Reads on from where the last read stopped until the buffer is full or the input ends: the count
+// read, or -1 on an error. For files that cannot be positioned.
+[[nodiscard]] std::int64_t readNext(Handle handle, std::span<std::uint8_t> buffer);
 
 // Writes every byte or reports failure.
 [[nodiscard]] bool writeAll(Handle handle, std::span<const std::uint8_t> bytes);
 
 // Closes a file that was only read; there is nothing to lose.
 void closeAfterReading(Handle handle);
-
-// Closes a file that was written; false when the system reports that data did not reach it.
-[[nodiscard]] bool closeAfterWriting(Handle handle);
 
 }  // namespace io::platform

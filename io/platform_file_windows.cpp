@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 namespace io::platform {
 namespace {
@@ -29,13 +31,61 @@ bool isFolder(HANDLE handle) {
            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A file is one file under every name by its volume and its index on that volume.
-bool sameFile(HANDLE first, HANDLE second) {
+// A file is one file under every name by its volume and its index on that volume; nothing when
+// the system cannot tell.
+std::optional<bool> sameFile(HANDLE first, HANDLE second) {
     BY_HANDLE_FILE_INFORMATION a{};
     BY_HANDLE_FILE_INFORMATION b{};
-    if (!GetFileInformationByHandle(first, &a) || !GetFileInformationByHandle(second, &b)) return true;
+    if (!GetFileInformationByHandle(first, &a) || !GetFileInformationByHandle(second, &b)) return std::nullopt;
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
            a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool isDisk(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
+// Whether the file is the one standard output or standard error writes to: then the image and
+// the console text would end up in one file. The console itself and NUL are no such file.
+bool isConsoleStream(HANDLE target) {
+    for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE console = GetStdHandle(stream);
+        if (console != nullptr && console != INVALID_HANDLE_VALUE && isDisk(console) && sameFile(console, target).value_or(false)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The attributes a replacement takes over from the file it replaces.
+DWORD keptAttributes(HANDLE existing) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(existing, &information)) return FILE_ATTRIBUTE_NORMAL;
+    const DWORD kept = information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+// Creates the file that will take the place of `existing`, in the same folder so that a move
+// can put it there.
+bool createReplacement(const char* path, HANDLE existing, Target& target) {
+    std::array<char, MAX_PATH> full{};
+    char* name = nullptr;
+    const DWORD length = GetFullPathNameA(path, static_cast<DWORD>(full.size()), full.data(), &name);
+    if (length == 0 || length >= full.size() || name == nullptr) return false;
+    target.place = full.data();
+    const std::string folder(full.data(), name);
+    const std::string start = folder + "." + std::string(name).substr(0, 200) + "." +
+                              std::to_string(GetCurrentProcessId()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        target.newFile = start + std::to_string(attempt);
+        const HANDLE handle = CreateFileA(target.newFile.c_str(), GENERIC_WRITE, kNoSharing, nullptr, CREATE_NEW,
+                                          keptAttributes(existing), nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            target.handle = portable(handle);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -53,23 +103,56 @@ std::optional<Handle> openForReading(const char* path) {
     return portable(handle);
 }
 
-std::optional<Handle> createForWriting(const char* path, std::optional<Handle> source) {
-    // Open without truncating first: only once the file is known not to be the source may it
-    // lose its contents.
-    const HANDLE handle = CreateFileA(path, GENERIC_WRITE, kNoSharing, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+bool canPosition(Handle handle) { return isDisk(native(handle)); }
+
+std::optional<Target> openTarget(const char* path, std::optional<Handle> source) {
+    // Open without creating or cutting first: an existing file is replaced only at the end.
+    bool created = false;
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, kNoSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        handle = CreateFileA(path, GENERIC_WRITE, kNoSharing, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        created = handle != INVALID_HANDLE_VALUE;
+    }
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    Target target;
+    target.handle = portable(handle);
     bool usable = true;
-    // Devices such as NUL have neither an index nor a length to cut.
-    if (GetFileType(handle) == FILE_TYPE_DISK) {
-        usable = !isFolder(handle) && !(source && sameFile(native(*source), handle)) &&
-                 SetEndOfFile(handle) != 0;
+    // Devices such as NUL have neither an index nor anything to replace: they are written in place.
+    if (isDisk(handle)) {
+        usable = !isFolder(handle) && !(source && sameFile(native(*source), handle).value_or(true)) && !isConsoleStream(handle);
+        if (usable && !created) {
+            target.replaced = portable(handle);
+            usable = createReplacement(path, handle, target);
+        }
     }
     if (!usable) {
         CloseHandle(handle);
         return std::nullopt;
     }
-    return portable(handle);
+    return target;
+}
+
+bool commitTarget(const Target& target) {
+    // Data the system still holds can fail to reach the disk (a full volume, a lost network
+    // share) after every WriteFile succeeded; only a flush brings that out. Devices such as NUL
+    // have nothing to flush.
+    const HANDLE handle = native(target.handle);
+    bool done = !isDisk(handle) || FlushFileBuffers(handle) != 0;
+    done = CloseHandle(handle) != 0 && done;
+    if (!target.replaced) return done;
+    // A file that is open cannot be replaced: the old one is let go only now.
+    (void)CloseHandle(native(*target.replaced));
+    done = done && MoveFileExA(target.newFile.c_str(), target.place.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!done) (void)DeleteFileA(target.newFile.c_str());
+    return done;
+}
+
+void abandonTarget(const Target& target) {
+    (void)CloseHandle(native(target.handle));
+    if (!target.replaced) return;
+    (void)DeleteFileA(target.newFile.c_str());
+    (void)CloseHandle(native(*target.replaced));
 }
 
 std::int64_t readAt(Handle handle, std::uint64_t offset, std::span<std::uint8_t> buffer) {
@@ -93,6 +176,22 @@ std::int64_t readAt(Handle handle, std::uint64_t offset, std::span<std::uint8_t>
     return static_cast<std::int64_t>(done);
 }
 
+std::int64_t readNext(Handle handle, std::span<std::uint8_t> buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const auto want = static_cast<DWORD>(std::min(buffer.size() - done, kMaxTransfer));
+        DWORD got = 0;
+        if (!ReadFile(native(handle), buffer.data() + done, want, &got, nullptr)) {
+            // A pipe whose writer has gone has ended.
+            if (GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF) break;
+            return -1;
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return static_cast<std::int64_t>(done);
+}
+
 bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -105,14 +204,5 @@ bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
 }
 
 void closeAfterReading(Handle handle) { (void)CloseHandle(native(handle)); }
-
-bool closeAfterWriting(Handle handle) {
-    // Data the system still holds can fail to reach the disk (a full volume, a lost network
-    // share) after every WriteFile succeeded; only a flush brings that out. Devices such as NUL
-    // have nothing to flush.
-    const bool flushed = GetFileType(native(handle)) != FILE_TYPE_DISK || FlushFileBuffers(native(handle)) != 0;
-    const bool closed = CloseHandle(native(handle)) != 0;
-    return flushed && closed;
-}
 
 }  // namespace io::platform

@@ -43,13 +43,24 @@ public:
 
     ExitStatus run() {
         if (!source_.open(settings_.sourceFile)) return ExitStatus::CannotOpenSource;
+        // The continuous layout takes each track block's data from one half of the RAW image or
+        // the other in turn, which a source read front to back cannot give.
+        if (*settings_.sideLayout == dsk::SideLayout::Continuous && !source_.canPosition()) {
+            return ExitStatus::CannotOpenSource;
+        }
         if (!target_.create(settings_.targetFile, source_)) return ExitStatus::CannotCreateTarget;
         ExitStatus status = writeDiskInfo();
         for (std::size_t p = 0; p < geometry_.trackBlockCount && status == ExitStatus::Converted; ++p) {
             status = writeTrackBlock(p);
         }
-        // A write failure that only shows when the data reaches the disk is still a failure.
-        if (!target_.close() && status == ExitStatus::Converted) status = ExitStatus::WriteFailed;
+        // A failed conversion leaves an existing target as it was. A write failure that only
+        // shows when the data reaches the disk, or a replacement that cannot take the old file's
+        // place, is still a failure.
+        if (status != ExitStatus::Converted) {
+            target_.abandon();
+        } else if (!target_.close()) {
+            status = ExitStatus::WriteFailed;
+        }
         source_.close();
         return status;
     }

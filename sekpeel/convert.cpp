@@ -23,8 +23,14 @@ public:
         if (!source_.open(settings_.sourceFile)) return ExitStatus::CannotOpenSource;
         if (!target_.create(settings_.targetFile, source_)) return ExitStatus::CannotCreateTarget;
         ExitStatus status = convertTracks();
-        // A write failure that only shows when the data reaches the disk is still a failure.
-        if (!target_.close() && status == ExitStatus::Converted) status = ExitStatus::WriteFailed;
+        // A failed conversion leaves an existing target as it was. A write failure that only
+        // shows when the data reaches the disk, or a replacement that cannot take the old file's
+        // place, is still a failure.
+        if (status != ExitStatus::Converted) {
+            target_.abandon();
+        } else if (!target_.close()) {
+            status = ExitStatus::WriteFailed;
+        }
         source_.close();
         return status;
     }

@@ -47,7 +47,8 @@ cmake -S . -B build-wine \
   -DSEK_TEST_SEKPEEL="$PWD/build-windows/sekpeel/sekpeel.exe" \
   -DSEK_TEST_FILE_HOLDER="$PWD/build-windows/tests/hold_file.exe" \
   -DSEK_TEST_RUNNER="$wine"
-cmake --build build-wine -j2 --target sekpack_cli_tests sekpeel_cli_tests round_trip_tests file_fault_tests cross_build_tests
+cmake --build build-wine -j2 --target sekpack_cli_tests sekpeel_cli_tests round_trip_tests file_fault_tests cross_build_tests \
+  existing_target_tests
 ctest --test-dir build-wine -L cli --output-on-failure --no-tests=error -j2 | tee build-wine/ctest.log
 # The cases that compare with the Linux programs and hold files open skip only when the programs
 # under test are this build's own: a skip here means the settings above never reached the tests.
