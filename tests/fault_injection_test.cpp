@@ -1,8 +1,9 @@
 // Faults of the system injected under the real programs with strace: a read or a write that
-// fails at each of the calls a conversion makes, a close that reports lost data, and calls
-// interrupted by a signal. A failing run gives its status and message and never "Conversion
-// finished.", leaves the source as it was, and leaves a target holding only what was written
-// before the fault.
+// fails at each of the calls a conversion makes, a close that reports lost data, calls
+// interrupted by a signal, and every step of replacing an existing target (the locks, the new
+// file's creation, permissions, flush, rename and removal). A failing run gives its status and
+// message and never "Conversion finished.", leaves the source as it was, leaves a new target
+// holding only what was written before the fault, and leaves an existing target as it was.
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,12 @@ std::vector<std::string> underStrace(const std::string& injection, const std::ve
                                      const ProgramCase& c) {
     std::vector<std::string> command{"env", "LSAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null"};
     for (const std::string& path : paths) command.insert(command.end(), {"-P", path});
-    command.insert(command.end(), {"-e", "inject=" + injection});
+    // Several injections stand apart by ';'.
+    for (std::size_t start = 0; start <= injection.size();) {
+        const std::size_t end = std::min(injection.find(';', start), injection.size());
+        command.insert(command.end(), {"-e", "inject=" + injection.substr(start, end - start)});
+        start = end + 1;
+    }
     const std::vector<std::string> program = programCommand(c);
     command.insert(command.end(), program.begin(), program.end());
     return command;
@@ -75,7 +82,7 @@ bool isPrefix(const Bytes& part, const Bytes& whole) {
 }
 
 class Injected : public ::testing::TestWithParam<ProgramCase> {
-protected:
+public:
     void SetUp() override {
         if (!injectionAvailable()) GTEST_SKIP() << "strace cannot run here";
         const ProgramCase& c = GetParam();
@@ -89,20 +96,57 @@ protected:
     struct Outcome {
         RunResult result;
         Bytes target;
+        std::set<std::string> names;  // every file in the folder afterwards
     };
 
-    // Runs the program with `injection` on the calls that touch the source and the target.
-    Outcome run(const std::string& injection) {
+    static constexpr std::uint8_t kOldByte = 0x6B;
+    static Bytes oldTarget() { return Bytes(50000, kOldByte); }
+
+    // Runs the program with `injection` on the calls that touch the source and the target, or on
+    // every call when `anyFile`; over a target from an earlier run when `existingTarget`.
+    Outcome run(const std::string& injection, bool existingTarget = false, bool anyFile = false) {
         const ProgramCase& c = GetParam();
         TempFolder folder;
         writeFile(folder / c.source, source_);
+        if (existingTarget) writeFile(folder / c.target, oldTarget());
         // strace knows a file by the path its descriptor shows, which is the absolute one.
         const std::filesystem::path where = std::filesystem::canonical(folder.path());
-        const std::vector<std::string> paths{(where / c.source).string(), (where / c.target).string()};
-        Outcome outcome{runTool(underStrace(injection, paths, c), folder.path()), {}};
+        std::vector<std::string> paths{(where / c.source).string(), (where / c.target).string()};
+        if (anyFile) paths.clear();
+        Outcome outcome{runTool(underStrace(injection, paths, c), folder.path()), {}, {}};
         EXPECT_EQ(readFile(folder / c.source), source_) << "the source changed under " << injection;
         outcome.target = readFile(folder / c.target);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            outcome.names.insert(entry.path().filename().string());
+        }
         return outcome;
+    }
+
+    // The end of the console text of a run that stopped with `status`: its result line.
+    std::string endingFor(int status) const {
+        const ProgramCase& c = GetParam();
+        std::string ending = "\n";
+        switch (status) {
+        case 2: ending += "Can't open source file: " + c.source; break;
+        case 3: ending += "Can't create target file: " + c.target; break;
+        case 4: ending += "Error on read from source file: " + c.source; break;
+        case 7: ending += "Error on write to target file: " + c.target; break;
+        default: break;
+        }
+        ending += "\n\n";
+        return ending;
+    }
+
+    // A run over an existing target: on success the new image, otherwise the old one as it was,
+    // and no other file left in the folder.
+    void expectNothingLost(const Outcome& outcome) {
+        const ProgramCase& c = GetParam();
+        EXPECT_EQ(outcome.names, (std::set<std::string>{c.source, c.target})) << "a file was left behind or lost";
+        if (outcome.result.exitStatus == 0) {
+            EXPECT_EQ(outcome.target, output_) << "a success left " << outcome.target.size() << " bytes";
+        } else {
+            EXPECT_EQ(outcome.target, oldTarget()) << "a failure changed the existing target";
+        }
     }
 
     // Fails the `call`-th call of `syscall` with `error`, for every call the conversion makes:
@@ -121,6 +165,24 @@ protected:
             EXPECT_TRUE(isPrefix(outcome.target, output_)) << "holds " << outcome.target.size() << " bytes";
         }
         EXPECT_GE(failedRuns, 3) << "the case is meant to need several calls";
+    }
+
+    // Over an existing target, with the injection on every call of its system calls.
+    Outcome runOver(const std::string& injection) { return run(injection, true, true); }
+
+    // How many calls of `syscall` a run over an existing target makes.
+    int callCount(const std::string& syscall) {
+        const ProgramCase& c = GetParam();
+        TempFolder folder;
+        writeFile(folder / c.source, source_);
+        writeFile(folder / c.target, oldTarget());
+        const TempFolder traced;
+        std::vector<std::string> command{"strace", "-qq", "-e", "trace=" + syscall, "-o", (traced / "calls").string()};
+        const std::vector<std::string> program = programCommand(c);
+        command.insert(command.end(), program.begin(), program.end());
+        EXPECT_EQ(runTool(command, folder.path()).exitStatus, 0);
+        const Bytes calls = readFile(traced / "calls");
+        return static_cast<int>(std::count(calls.begin(), calls.end(), '\n'));
     }
 
     Bytes source_;
@@ -147,6 +209,80 @@ TEST_P(Injected, InterruptedCallsAreRepeated) {
     const Outcome outcome = run("pread64,write:error=EINTR:when=1+2");
     EXPECT_EQ(outcome.result.exitStatus, 0);
     EXPECT_EQ(outcome.target, output_);
+}
+
+// Over an existing target, a read error at each read leaves it as it was.
+TEST_P(Injected, ReadErrorsLeaveAnExistingTargetAsItWas) {
+    for (int call = 1;; ++call) {
+        ASSERT_LT(call, 100) << "the conversion never ends without a fault";
+        const Outcome outcome = run("pread64:error=EIO:when=" + std::to_string(call), true);
+        if (outcome.result.exitStatus == 0) break;
+        SCOPED_TRACE("pread64 " + std::to_string(call));
+        EXPECT_EQ(outcome.result.exitStatus, 4);
+        expectNothingLost(outcome);
+    }
+}
+
+// `syscall` fails at its `call`-th call, whichever file or stream it touches, for every call a
+// run over an existing target makes. Each run either converts, or fails with a status and loses
+// nothing; a fault the program never sees (a console write, its loader looking for a library)
+// changes no file.
+void failEachCallAnywhere(Injected& test, const std::string& syscall, const std::string& error,
+                          const std::set<int>& statuses) {
+    const int calls = test.callCount(syscall);
+    ASSERT_GT(calls, 0);
+    std::set<int> seen;
+    for (int call = 1; call <= calls; ++call) {
+        SCOPED_TRACE(syscall + " " + std::to_string(call));
+        const auto outcome = test.runOver(syscall + ":error=" + error + ":when=" + std::to_string(call));
+        test.expectNothingLost(outcome);
+        const int status = outcome.result.exitStatus;
+        if (status == 0) continue;
+        seen.insert(status);
+        if (statuses.contains(status)) {
+            EXPECT_TRUE(outcome.result.out.ends_with(test.endingFor(status))) << outcome.result.out;
+        } else {
+            // Only the loader, before the program starts, may fail another way.
+            EXPECT_EQ(outcome.result.out, "") << "status " << status;
+        }
+    }
+    for (const int status : statuses) EXPECT_TRUE(seen.contains(status)) << "status " << status << " never came";
+}
+
+TEST_P(Injected, OpenErrorAtEachOpenWhileReplacing) { failEachCallAnywhere(*this, "openat", "EACCES", {2, 3}); }
+
+TEST_P(Injected, WriteErrorAtEachWriteWhileReplacing) { failEachCallAnywhere(*this, "write", "ENOSPC", {7}); }
+
+struct ReplacementFault {
+    std::string injection;
+    int status;
+};
+
+// Every other step of replacing an existing target, failing: the locks (held by another run, or
+// not to be had), the new file's permissions, the flush to the disk and the rename into place.
+TEST_P(Injected, EachStepOfAReplacementFailingLosesNothing) {
+    const ReplacementFault faults[] = {
+        {"flock:error=EAGAIN:when=1", 2},
+        {"flock:error=EAGAIN:when=2", 3},
+        {"flock:error=ENOLCK", 2},
+        {"fchmod:error=EPERM", 3},
+        {"fsync:error=EIO", 7},
+        {"rename:error=EIO", 7},
+    };
+    for (const ReplacementFault& fault : faults) {
+        SCOPED_TRACE(fault.injection);
+        const Outcome outcome = runOver(fault.injection);
+        EXPECT_EQ(outcome.result.exitStatus, fault.status);
+        EXPECT_TRUE(outcome.result.out.ends_with(endingFor(fault.status))) << outcome.result.out;
+        expectNothingLost(outcome);
+    }
+}
+
+// When the new file cannot even be removed after a failure, the old target still stays.
+TEST_P(Injected, RemovalFailingAfterAWriteErrorKeepsTheOldTarget) {
+    const Outcome outcome = runOver("write:error=ENOSPC:when=2+;unlink:error=EIO");
+    EXPECT_EQ(outcome.result.exitStatus, 7);
+    EXPECT_EQ(outcome.target, oldTarget());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Injected, ::testing::ValuesIn(kPrograms),

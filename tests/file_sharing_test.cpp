@@ -1,17 +1,42 @@
-// Files in use by another program: a converter on Windows asks for its two files with no sharing,
-// so a source another program has open gives status 2 and such a target status 3, and neither
-// file changes. POSIX has no such sharing modes; there these cases skip.
+// Files in use by another run: a converter holds its two files for the whole conversion (on
+// Windows by asking for them with no sharing, on POSIX systems with an exclusive advisory lock),
+// so a source held elsewhere gives status 2 and such a target status 3, and neither file changes.
+// A Windows build's files are held by its hold_file program, a POSIX build's by this test.
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace testing_support;
+
+// The lock a run of either program takes, taken by this process.
+class LockedHere {
+public:
+    explicit LockedHere(const std::filesystem::path& file) : fd_(open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~LockedHere() {
+        if (fd_ >= 0) close(fd_);
+    }
+    LockedHere(const LockedHere&) = delete;
+    LockedHere& operator=(const LockedHere&) = delete;
+    [[nodiscard]] bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
 
 struct InUseCase {
     std::string name;
@@ -28,7 +53,7 @@ class FileInUse : public ::testing::TestWithParam<InUseCase> {};
 
 TEST_P(FileInUse, IsRefusedAndLeftAsItWas) {
     const std::string holder = fileHolderPath();
-    if (holder.empty()) GTEST_SKIP() << "no program to hold a file open (SEK_FILE_HOLDER)";
+    if (holder.empty() && underRunner()) GTEST_SKIP() << "no program to hold a file open (SEK_FILE_HOLDER)";
     const InUseCase& c = GetParam();
     TempFolder folder;
     const Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});
@@ -40,8 +65,14 @@ TEST_P(FileInUse, IsRefusedAndLeftAsItWas) {
     writeFile(folder / "in.dsk", image);
     writeFile(folder / "out.img", earlier);
 
-    const HeldFile held(holder, folder.path(), c.held);
-    ASSERT_TRUE(held.held()) << "the holder could not open " << c.held;
+    std::optional<HeldFile> heldElsewhere;
+    std::optional<LockedHere> lockedHere;
+    if (holder.empty()) {
+        lockedHere.emplace(folder / c.held);
+    } else {
+        heldElsewhere.emplace(holder, folder.path(), c.held);
+    }
+    ASSERT_TRUE(heldElsewhere ? heldElsewhere->held() : lockedHere->held()) << "could not hold " << c.held;
     const RunResult result = runProgram(programPath(c.program), c.arguments, folder.path());
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_TRUE(result.out.ends_with("\n" + c.message + "\n\n")) << result.out;

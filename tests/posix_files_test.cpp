@@ -321,19 +321,15 @@ Bytes largestImage() {
     return dskImage(plan);
 }
 
-// Tracks 3 and 7 unformatted, and 700 bytes after the sectors of every other track.
+// Tracks 3 and 7 unformatted, and 128 bytes of padding after the nine 128-byte sectors of every
+// other track, which fill its block only to the next 256 bytes.
 Bytes unformattedAndPadded() {
     DskPlan plan{.tracks = 10, .sides = 1};
     std::vector<std::uint8_t> table;
     for (int t = 0; t < 10; ++t) {
-        if (t == 3 || t == 7) {
-            table.push_back(0);
-            continue;
-        }
-        TrackPlan track = uniformTrack(t, 0, 9, 2);
-        track.sectors.back().data.resize(512 + 700, 0xEE);
-        table.push_back(static_cast<std::uint8_t>((256 + 9 * 512 + 700 + 255) / 256));
-        plan.trackBlocks.push_back(track);
+        const bool unformatted = t == 3 || t == 7;
+        table.push_back(unformatted ? 0 : (256 + 9 * 128 + 255) / 256);
+        if (!unformatted) plan.trackBlocks.push_back(uniformTrack(t, 0, 9, 0));
     }
     plan.trackSizeTable = table;
     return dskImage(plan);

@@ -31,8 +31,6 @@ std::string setting(std::string_view variable) {
     return "";
 }
 
-bool underRunner() { return !setting("SEK_RUNNER").empty(); }
-
 // "\r\n" becomes "\n"; a bare "\n" is marked, so that text with the wrong line end never
 // matches what a test expects.
 std::string withoutWindowsLineEnds(const std::string& text) {
@@ -87,6 +85,8 @@ int spawn(const std::vector<std::string>& command, const std::filesystem::path& 
 }
 
 }  // namespace
+
+bool underRunner() { return !setting("SEK_RUNNER").empty(); }
 
 std::string programPath(const char* variable) {
     const std::string configured = setting(variable);

@@ -20,6 +20,9 @@ struct RunResult {
 // reads as "[LF without CR]\n", so that it never matches.
 [[nodiscard]] std::string programPath(const char* variable);
 
+// Whether the programs under test run under a runner (SEK_RUNNER): they are another platform's.
+[[nodiscard]] bool underRunner();
+
 // The program of this build, whatever the programs under test are.
 [[nodiscard]] std::string builtProgramPath(const char* variable);
 
