@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Helpers for the CI scripts: install Debian packages only when a command is missing.
+# Helpers for the CI scripts, which source it.
+
 apt_updated=0
 install_packages() {
   if [ "$(id -u)" -ne 0 ]; then
@@ -12,6 +13,8 @@ install_packages() {
   fi
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
 }
+
+# Installs the packages of the commands that are missing.
 # need_packages command:package ...
 need_packages() {
   local pair missing=()
@@ -19,4 +22,44 @@ need_packages() {
     command -v "${pair%%:*}" >/dev/null 2>&1 || missing+=("${pair#*:}")
   done
   [ "${#missing[@]}" -eq 0 ] || install_packages "${missing[@]}"
+}
+
+# A part that cannot run for want of a tool: under continuous integration (CI=true) that fails it;
+# run on its own elsewhere, the part is skipped, saying what to install.
+# cannot_run what package
+cannot_run() {
+  if [ "${CI:-}" = true ]; then
+    echo "$1 missing (Debian package $2): ${0##*/} cannot run" >&2
+    exit 1
+  fi
+  echo "$1 missing: ${0##*/} skipped; install the Debian package $2"
+  exit 0
+}
+
+# require_tools command:package ...
+require_tools() {
+  local pair
+  for pair in "$@"; do
+    command -v "${pair%%:*}" >/dev/null 2>&1 || cannot_run "${pair%%:*}" "${pair#*:}"
+  done
+}
+
+# Fails, naming them, when the ctest output in the file $1 shows skipped tests. The disk image
+# corpus is the one exception: it is not part of the project, and its tests skip where it is not.
+fail_on_skipped_tests() {
+  local skipped
+  skipped=$(grep -F '***Skipped' "$1" | grep -v 'Corpus\.' || true)
+  if [ -n "$skipped" ]; then
+    echo "tests skipped, though every check must run here:" >&2
+    echo "$skipped" >&2
+    exit 1
+  fi
+}
+
+# The clang that fuzzes: clang++-14, else clang++, when it can link a libFuzzer target.
+fuzzing_clang() {
+  local clangxx probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
+  clangxx=$(command -v clang++-14 || command -v clang++ || true)
+  [ -n "$clangxx" ] && echo "$probe" | "$clangxx" -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null &&
+    echo "$clangxx"
 }

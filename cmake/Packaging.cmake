@@ -112,6 +112,10 @@ include(CPack)
 
 if(SEK_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   set(sek_packaging_tests "${CMAKE_CURRENT_LIST_DIR}/../tests/packaging")
+  sek_note_missing_tool(man man-db "packaging.install_tree and packaging.manual_pages")
+  sek_note_missing_tool(dpkg-deb dpkg "packaging.debian_package")
+  sek_note_missing_tool(lintian lintian "packaging.debian_package")
+  sek_note_missing_tool(dsktrans libdsk-utils "packaging.readme_formats")
   add_test(NAME packaging.install_tree
     COMMAND bash "${sek_packaging_tests}/install_tree.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}")
   add_test(NAME packaging.debian_package

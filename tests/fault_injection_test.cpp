@@ -4,6 +4,7 @@
 // file's creation, permissions, flush, rename and removal). A failing run gives its status and
 // message and never "Conversion finished.", leaves the source as it was, leaves a new target
 // holding only what was written before the fault, and leaves an existing target as it was.
+#include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
@@ -84,7 +85,7 @@ bool isPrefix(const Bytes& part, const Bytes& whole) {
 class Injected : public ::testing::TestWithParam<ProgramCase> {
 public:
     void SetUp() override {
-        if (!injectionAvailable()) GTEST_SKIP() << "strace cannot run here";
+        if (!injectionAvailable()) SEK_CANNOT_RUN("strace cannot run here (Debian package strace)");
         const ProgramCase& c = GetParam();
         source_ = c.sourceBytes();
         TempFolder folder;

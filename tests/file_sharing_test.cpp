@@ -2,6 +2,7 @@
 // Windows by asking for them with no sharing, on POSIX systems with an exclusive advisory lock),
 // so a source held elsewhere gives status 2 and such a target status 3, and neither file changes.
 // A Windows build's files are held by its hold_file program, a POSIX build's by this test.
+#include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
@@ -53,7 +54,7 @@ class FileInUse : public ::testing::TestWithParam<InUseCase> {};
 
 TEST_P(FileInUse, IsRefusedAndLeftAsItWas) {
     const std::string holder = fileHolderPath();
-    if (holder.empty() && underRunner()) GTEST_SKIP() << "no program to hold a file open (SEK_FILE_HOLDER)";
+    if (holder.empty() && underRunner()) SEK_CANNOT_RUN("no program to hold a file open (SEK_FILE_HOLDER)");
     const InUseCase& c = GetParam();
     TempFolder folder;
     const Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});

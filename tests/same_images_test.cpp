@@ -2,6 +2,7 @@
 // this build's own: for the same input and command line the same status, the same console text
 // (line ends aside) and the same target bytes. With this build's programs under test the cases
 // skip, having nothing to compare.
+#include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
@@ -53,7 +54,7 @@ class SameAsThisBuild : public ::testing::TestWithParam<SameCase> {};
 
 TEST_P(SameAsThisBuild, StatusTextAndTargetBytes) {
     const SameCase& c = GetParam();
-    if (programPath(c.program) == builtProgramPath(c.program)) GTEST_SKIP() << "this build's programs are under test";
+    if (programPath(c.program) == builtProgramPath(c.program)) SEK_CANNOT_RUN("this build's programs are under test");
     const Outcome tested = runIn(c, true);
     const Outcome built = runIn(c, false);
     EXPECT_EQ(tested.result.exitStatus, built.result.exitStatus);

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # Each fuzz target for a bounded time (SEK_FUZZ_SECONDS, default 60), starting from the seed
-# corpus in fuzz/corpus/, when a clang with libFuzzer is on the machine. A broken invariant, a
-# sanitizer report, a leak, a hang or a crash fails the run and leaves the input that did it in
-# build-fuzz/run/<target>/.
+# corpus in fuzz/corpus/, built with clang and libFuzzer. A broken invariant, a sanitizer report, a
+# leak, a hang or a crash fails the run and leaves the input that did it in build-fuzz/run/<target>/.
 set -euo pipefail
-clangxx=$(command -v clang++-14 || command -v clang++ || true)
-probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
-if [ -z "$clangxx" ] || ! echo "$probe" | "$clangxx" -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null; then
-  echo "no clang with libFuzzer: the fuzz targets are not run"
-  exit 0
-fi
+source .ci/lib.sh
+clangxx=$(fuzzing_clang) || cannot_run "clang with libFuzzer" "clang-14 with libclang-rt-14-dev"
 rm -rf build-fuzz
 CXX="$clangxx" cmake -S . -B build-fuzz -DSEK_FUZZ=ON -DSEK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j2

@@ -4,7 +4,7 @@
 # run, and each run must still end with its own status.
 set -euo pipefail
 source .ci/lib.sh
-need_packages valgrind:valgrind
+require_tools valgrind:valgrind
 if [ ! -x build/sekpack/sekpack ] || [ ! -x build/sekpeel/sekpeel ]; then
   cmake -S . -B build && cmake --build build -j2 --target sekpack sekpeel
 fi

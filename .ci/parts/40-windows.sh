@@ -4,13 +4,13 @@
 set -euo pipefail
 source .ci/lib.sh
 
-need_packages x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-[ -x "$wine" ] && [ -x "$wineserver" ] || install_packages wine64
 # Without its preloader, Wine now and then fails to start a program ("failed to map the shared
 # user data", status 1): the system's loader has already put something where Windows needs it.
-[ -x /usr/lib/wine/wine64-preloader ] || install_packages wine64-preloader
+require_tools x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
+  x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 \
+  "$wine:wine64" "$wineserver:wine64" /usr/lib/wine/wine64-preloader:wine64-preloader
 
 rm -rf build-windows build-wine
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -47,12 +47,9 @@ cmake -S . -B build-wine \
   -DSEK_TEST_SEKPEEL="$PWD/build-windows/sekpeel/sekpeel.exe" \
   -DSEK_TEST_FILE_HOLDER="$PWD/build-windows/tests/hold_file.exe" \
   -DSEK_TEST_RUNNER="$wine"
-cmake --build build-wine -j2 --target sekpack_cli_tests sekpeel_cli_tests round_trip_tests file_fault_tests cross_build_tests \
-  existing_target_tests
+cmake --build build-wine -j2 --target sekpack_cli_tests sekpeel_cli_tests round_trip_tests file_fault_tests file_sharing_tests \
+  cross_build_tests existing_target_tests
 ctest --test-dir build-wine -L cli --output-on-failure --no-tests=error -j2 | tee build-wine/ctest.log
 # The cases that compare with the Linux programs and hold files open skip only when the programs
 # under test are this build's own: a skip here means the settings above never reached the tests.
-if grep -q '\*\*\*Skipped' build-wine/ctest.log; then
-  echo "tests skipped: the Windows programs were not the ones under test" >&2
-  exit 1
-fi
+fail_on_skipped_tests build-wine/ctest.log

@@ -2,6 +2,7 @@
 // cpmtools built against it. Where the build found the tools when it was configured, a missing
 // tool fails the case, so a machine that has them can never skip these silently; elsewhere the
 // cases skip and say which tool is missing.
+#include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
@@ -40,7 +41,7 @@ void needTools(const std::vector<std::string>& tools) {
 #ifdef SEK_INTEROP_TOOLS_FOUND
         FAIL() << tool << " was found when the build was configured and is missing now";
 #else
-        GTEST_SKIP() << "not installed: " << tool << " (Debian packages libdsk-utils, cpmtools)";
+        SEK_CANNOT_RUN("not installed: " << tool << " (Debian packages libdsk-utils, cpmtools)");
 #endif
     }
 }
