@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::string_view kDiskInfoMagic{"EXTENDED CPC DSK File\r\nDisk-Info\r\n", 34};
 static_assert(kDiskInfoMagic.size() == 34);
+// The standard format's header begins "MV - CPCEMU Disk-File"; its writers vary the rest.
+constexpr std::string_view kStandardDiskMagic{"MV - CPCEMU"};
 
 constexpr std::size_t kMagicOffset = 0x00;
 constexpr std::size_t kCreatorOffset = 0x22;
@@ -33,6 +35,8 @@ DecodedDiskInfo decodeDiskInfo(const Block& block) {
     DecodedDiskInfo info;
     info.magicMatches = std::equal(kDiskInfoMagic.begin(), kDiskInfoMagic.end(),
                                    block.begin() + kMagicOffset);
+    info.standardMagicMatches = std::equal(kStandardDiskMagic.begin(), kStandardDiskMagic.end(),
+                                           block.begin() + kMagicOffset);
     std::copy_n(block.begin() + kCreatorOffset, kCreatorLength, info.creator.begin());
     info.tracks = block[kTracksOffset];
     info.sides = block[kSidesOffset];

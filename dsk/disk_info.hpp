@@ -25,6 +25,7 @@ void encodeDiskInfo(const DiskInfoBlock& info, Block& block);
 
 struct DecodedDiskInfo {
     bool magicMatches = false;  // all 34 bytes of "EXTENDED CPC DSK File\r\nDisk-Info\r\n"
+    bool standardMagicMatches = false;  // "MV - CPCEMU": the standard, not extended, DSK format
     std::array<char, 14> creator{};  // as stored, zero bytes included
     std::uint8_t tracks = 0;
     std::uint8_t sides = 0;

@@ -10,6 +10,7 @@ inline constexpr std::size_t kBlockSize = 256;            // Disk-Info and Track
 inline constexpr std::size_t kMaxSectorsPerTrack = 29;    // sector information list entries
 inline constexpr std::size_t kMaxTrackBlocks = 204;       // track size table entries
 inline constexpr std::size_t kMaxSectorSize = 1024;       // size code 3
+inline constexpr std::size_t kMaxSizeCode = 3;           // codes above it keep only their two low bits
 inline constexpr std::size_t kSekpackListCapacity = 29;
 inline constexpr std::size_t kSekpeelListCapacity = 28;
 

@@ -40,6 +40,7 @@ TrackReading readTrackBlock(const DecodedTrackInfo& track, std::uint8_t tableEnt
         next += stored[j].size;
     }
     reading.count = order.count;
+    reading.entries = order.entries;
     for (std::size_t place = 0; place < order.count; ++place) reading.sectors[place] = stored[order.entries[place]];
     return reading;
 }

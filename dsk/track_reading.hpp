@@ -30,6 +30,7 @@ struct TrackReading {
     TrackVerdict verdict = TrackVerdict::Readable;
     std::size_t count = 0;  // sectors that go to the RAW image; 0 unless Readable
     std::array<SectorSpan, kMaxSectorsPerTrack> sectors{};  // in the order they go there
+    std::array<std::uint8_t, kMaxSectorsPerTrack> entries{};  // the entry each of them belongs to
 };
 
 // The verdict on track block p and, when Readable, the sectors read in RAW order: the stored

@@ -22,6 +22,11 @@ void InputFile::close() {
     stream_.ended = false;
 }
 
+std::optional<std::uint64_t> InputFile::length() const {
+    if (!handle_) return std::nullopt;
+    return platform::fileLength(*handle_);
+}
+
 bool InputFile::covers(const Window& window, std::size_t wanted) const {
     if (!window.filled || position_ < window.start) return false;
     const std::uint64_t end = window.start + window.length;

@@ -39,6 +39,8 @@ public:
     void close();
 
     [[nodiscard]] std::optional<platform::Handle> handle() const { return handle_; }
+    // The file's length in bytes; none for an unopened file or one without a length (a pipe).
+    [[nodiscard]] std::optional<std::uint64_t> length() const;
 
     static constexpr std::size_t kWindowSize = 32 * 1024;  // holds any whole track block
     static constexpr std::size_t kStreamKept = 32 * 1024;

@@ -49,6 +49,9 @@ void abandonTarget(const Target& target);
 // read, or -1 on an error. For files that cannot be positioned.
 [[nodiscard]] std::int64_t readNext(Handle handle, std::span<std::uint8_t> buffer);
 
+// The length of an open file in bytes; none where the system gives none (a pipe, a device).
+[[nodiscard]] std::optional<std::uint64_t> fileLength(Handle handle);
+
 // Writes every byte or reports failure.
 [[nodiscard]] bool writeAll(Handle handle, std::span<const std::uint8_t> bytes);
 

@@ -200,6 +200,12 @@ std::int64_t readNext(Handle handle, std::span<std::uint8_t> buffer) {
     return static_cast<std::int64_t>(done);
 }
 
+std::optional<std::uint64_t> fileLength(Handle handle) {
+    struct stat status {};
+    if (::fstat(descriptor(handle), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
 bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -203,6 +203,13 @@ bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+std::optional<std::uint64_t> fileLength(Handle handle) {
+    if (GetFileType(native(handle)) != FILE_TYPE_DISK) return std::nullopt;
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(native(handle), &length) || length.QuadPart < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(length.QuadPart);
+}
+
 void closeAfterReading(Handle handle) { (void)CloseHandle(native(handle)); }
 
 }  // namespace io::platform

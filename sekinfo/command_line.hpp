@@ -1,0 +1,23 @@
+// The command line of sekinfo: GNU-style long options, then the files to describe. No I/O.
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace sekinfo {
+
+struct InfoSettings {
+    bool json = false;
+    bool help = false;
+    bool version = false;
+    std::vector<const char*> files;
+    const char* offendingArgument = nullptr;  // an unknown option
+};
+
+enum class CommandLine { Accepted, UnknownOption, NoFile };
+
+// Options are --json, --help and --version, or any unambiguous start of one (--j); "--" ends
+// the options, and every other argument names a file. --help and --version need no file.
+[[nodiscard]] CommandLine scanArguments(std::span<const char* const> arguments, InfoSettings& settings);
+
+}  // namespace sekinfo

@@ -1,0 +1,40 @@
+// Everything sekinfo says about one file, gathered before either report writes a word of it.
+#pragma once
+
+#include "disk_formats.hpp"
+#include "image_survey.hpp"
+#include "pack_reproduction.hpp"
+#include "peel_prediction.hpp"
+#include "track_layouts.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sekinfo {
+
+struct FileReport {
+    std::string file;  // as named on the command line
+    ImageSurvey survey;
+    std::vector<TrackRun> runs;
+    std::vector<TrackProblemAt> problems;
+    PeelPrediction plainPeel;  // sekpeel FILE RAW
+    std::vector<std::string> plainPeelCommand;
+    std::optional<NumericOrderOptions> numericOrder;
+    PeelPrediction numericPeel;  // with the numeric order options, when there are some
+    std::vector<std::string> numericPeelCommand;
+    PackReproduction pack;
+    std::vector<std::string> packCommand;  // empty when sekpack makes no image of this geometry
+    RawSizeFacts rawSize;
+    std::vector<std::string> extendedCommand;  // dsktrans, for a standard DSK image
+};
+
+enum class DescribeStatus { Described, CannotOpen, ReadError };
+
+// Reads the file named; `report` is large and is reused from file to file.
+[[nodiscard]] DescribeStatus describeFile(const char* file, FileReport& report);
+
+// The sekpack command for a RAW file in a format, with the file names sekinfo uses.
+[[nodiscard]] std::vector<std::string> rawPackCommand(const FileReport& report, const RawGeometry& geometry);
+
+}  // namespace sekinfo

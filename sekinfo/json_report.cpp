@@ -1,0 +1,222 @@
+// The JSON report: one object per file on one line, the same facts as the text report.
+#include "reports.hpp"
+
+#include "json_writer.hpp"
+#include "messages.hpp"
+
+namespace sekinfo {
+namespace {
+
+std::string_view kindName(ImageKind kind) {
+    switch (kind) {
+    case ImageKind::ExtendedDsk: return "extended-dsk";
+    case ImageKind::StandardDsk: return "standard-dsk";
+    case ImageKind::Raw: return "raw";
+    }
+    return "raw";
+}
+
+std::string_view layoutStateName(TrackLayout::State state) {
+    switch (state) {
+    case TrackLayout::State::Formatted: return "formatted";
+    case TrackLayout::State::Unformatted: return "unformatted";
+    case TrackLayout::State::Unreadable: return "unreadable";
+    }
+    return "unreadable";
+}
+
+void writeRange(JsonWriter& json, std::string_view name, std::size_t first, std::size_t last) {
+    json.key(name);
+    json.beginArray();
+    json.number(first);
+    json.number(last);
+    json.endArray();
+}
+
+void writeRuns(JsonWriter& json, const FileReport& report) {
+    json.key("runs");
+    json.beginArray();
+    for (const TrackRun& run : report.runs) {
+        json.beginObject();
+        writeRange(json, "tracks", run.firstTrack, run.lastTrack);
+        writeRange(json, "sides", run.firstSide, run.lastSide);
+        json.key("state");
+        json.string(layoutStateName(run.layout.state));
+        if (run.layout.state == TrackLayout::State::Formatted) {
+            json.key("size_code");
+            json.number(run.layout.sizeCode);
+            json.key("sector_ids");
+            json.beginArray();
+            for (const std::uint8_t id : run.layout.sectorIds) json.number(id);
+            json.endArray();
+            json.key("sector_sizes");
+            json.beginArray();
+            for (const std::uint32_t size : run.layout.sectorSizes) json.number(size);
+            json.endArray();
+            json.key("gap3");
+            json.number(run.layout.gap3Length);
+            json.key("filler");
+            json.number(run.layout.fillerByte);
+        }
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeProblems(JsonWriter& json, const FileReport& report) {
+    json.key("problems");
+    json.beginArray();
+    for (const TrackProblemAt& problem : report.problems) {
+        json.beginObject();
+        json.key("track");
+        json.number(problem.track);
+        json.key("side");
+        json.number(problem.side);
+        json.key("problem");
+        json.string(problemName(problem.problem));
+        json.key("text");
+        json.string(fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected)));
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writePeel(JsonWriter& json, const FileReport& report) {
+    const std::vector<std::string>& plain = report.plainPeelCommand;
+    json.key("sekpeel");
+    json.beginObject();
+    json.key("status");
+    json.number(static_cast<std::uint64_t>(report.plainPeel.status));
+    json.key("message");
+    json.string(peelMessage(report.plainPeel.status, plain[plain.size() - 2], plain.back()));
+    if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {
+        json.key("raw_size");
+        json.number(report.plainPeel.rawSize);
+    }
+    if (report.numericOrder) {
+        json.key("command");
+        json.strings(report.numericPeelCommand);
+        json.key("command_status");
+        json.number(static_cast<std::uint64_t>(report.numericPeel.status));
+    }
+    json.endObject();
+}
+
+void writePack(JsonWriter& json, const FileReport& report) {
+    json.key("sekpack");
+    json.beginObject();
+    json.key("reproduces");
+    json.boolean(report.pack.reproduces);
+    if (!report.packCommand.empty()) {
+        json.key("command");
+        json.strings(report.packCommand);
+    }
+    if (!report.pack.reproduces) {
+        json.key("why_not");
+        json.beginArray();
+        for (const PackObstacle obstacle : report.pack.obstacles) {
+            json.beginObject();
+            json.key("reason");
+            json.string(obstacleName(obstacle));
+            json.key("text");
+            json.string(obstacleText(obstacle));
+            json.endObject();
+        }
+        json.endArray();
+    }
+    json.endObject();
+}
+
+void writeFormats(JsonWriter& json, const FileReport& report, std::string_view name,
+                  const std::vector<const DiskFormat*>& formats, const std::vector<RawGeometry>& others) {
+    json.key(name);
+    json.beginArray();
+    auto write = [&](const RawGeometry& geometry, const DiskFormat* format) {
+        json.beginObject();
+        json.key("tracks");
+        json.number(static_cast<std::uint64_t>(geometry.tracks));
+        json.key("sides");
+        json.number(static_cast<std::uint64_t>(geometry.sides));
+        json.key("sectors");
+        json.number(static_cast<std::uint64_t>(geometry.sectors));
+        json.key("sector_size");
+        json.number(128u << geometry.sizeCode);
+        if (format) {
+            json.key("name");
+            json.string(format->disk);
+            json.key("libdsk");
+            json.string(format->libdsk);
+            json.key("raw_size");
+            json.number(geometry.rawSize());
+        }
+        json.key("command");
+        json.strings(rawPackCommand(report, geometry));
+        json.endObject();
+    };
+    for (const DiskFormat* format : formats) write(format->geometry, format);
+    for (const RawGeometry& geometry : others) write(geometry, nullptr);
+    json.endArray();
+}
+
+}  // namespace
+
+void writeJsonReport(std::ostream& out, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    JsonWriter json(out);
+    json.beginObject();
+    json.key("file");
+    json.string(report.file);
+    json.key("kind");
+    json.string(kindName(survey.kind));
+    if (survey.fileLength) {
+        json.key("file_size");
+        json.number(*survey.fileLength);
+    }
+    switch (survey.kind) {
+    case ImageKind::ExtendedDsk:
+        json.key("creator");
+        json.string(creatorText(survey));
+        json.key("tracks");
+        json.number(survey.disk.tracks);
+        json.key("sides");
+        json.number(survey.disk.sides);
+        json.key("track_blocks");
+        json.number(survey.blockCount);
+        json.key("table_size");
+        json.number(survey.tableLength);
+        writeRuns(json, report);
+        writeProblems(json, report);
+        writePeel(json, report);
+        writePack(json, report);
+        break;
+    case ImageKind::StandardDsk:
+        json.key("tracks");
+        json.number(survey.disk.tracks);
+        json.key("sides");
+        json.number(survey.disk.sides);
+        writePeel(json, report);
+        json.key("convert");
+        json.strings(report.extendedCommand);
+        break;
+    case ImageKind::Raw:
+        writePeel(json, report);
+        writeFormats(json, report, "geometries", report.rawSize.common, report.rawSize.others);
+        if (report.rawSize.common.empty()) writeFormats(json, report, "nearest", report.rawSize.nearest, {});
+        break;
+    }
+    json.endObject();
+    out << '\n';
+}
+
+void writeJsonError(std::ostream& out, const char* file, std::string_view error) {
+    JsonWriter json(out);
+    json.beginObject();
+    json.key("file");
+    json.string(file);
+    json.key("error");
+    json.string(error);
+    json.endObject();
+    out << '\n';
+}
+
+}  // namespace sekinfo

@@ -1,0 +1,120 @@
+// The texts of sekinfo: help, version, errors, and the words for every fact it reports.
+#include "messages.hpp"
+
+#include <array>
+#include <string>
+
+namespace sekinfo {
+namespace {
+
+constexpr std::array<std::string_view, 14> kHelp{
+    "Usage: sekinfo [--json] FILE...",
+    "Describe disk images: an Extended DSK image's geometry and tracks, what sekpeel does with it",
+    "and the sekpack command that makes it again; a RAW image's possible geometries.",
+    "",
+    "      --json     one JSON object per file, one per line",
+    "      --help     display this help and exit",
+    "      --version  output version information and exit",
+    "",
+    "sekinfo reads the files only; it never writes one.",
+    "",
+    "Exit status:",
+    " 0  every file was described,",
+    " 1  a file could not be read,",
+    " 2  the command line is wrong.",
+};
+
+struct ProblemWords {
+    TrackProblem problem;
+    std::string_view name;
+    std::string_view text;
+};
+
+constexpr std::array<ProblemWords, 10> kProblems{{
+    {TrackProblem::Unformatted, "unformatted", "unformatted (a track size of 0)"},
+    {TrackProblem::TrackInfoPastEnd, "track-info-past-end", "its Track-Info block lies past the end of the file"},
+    {TrackProblem::BadMagic, "bad-track-info-magic", "no Track-Info block where the track size table puts it (bad magic)"},
+    {TrackProblem::TooManySectors, "too-many-sectors", "claims %1 sectors, more than the 29 a Track-Info block lists"},
+    {TrackProblem::Misfit, "misfit",
+     "its sectors, at the sizes their size codes give, take %1 bytes, but the track size table gives %2"},
+    {TrackProblem::RepeatedNumbers, "repeated-sector-numbers", "a sector number appears more than once"},
+    {TrackProblem::OversizedSectors, "sectors-over-1024-bytes", "size codes above 3: sectors over 1024 bytes"},
+    {TrackProblem::WeakCopies, "weak-sector-copies", "sectors stored in several copies (weak sectors)"},
+    {TrackProblem::MixedSizes, "mixed-size-codes", "its sectors' size codes differ from each other or from the track's"},
+    {TrackProblem::DataPastEnd, "data-past-end", "its sector data runs past the end of the file"},
+}};
+
+struct ObstacleWords {
+    PackObstacle obstacle;
+    std::string_view name;
+    std::string_view text;
+};
+
+constexpr std::array<ObstacleWords, 17> kObstacles{{
+    {PackObstacle::SekpeelFails, "sekpeel-fails", "sekpeel does not convert it"},
+    {PackObstacle::NoSectors, "no-sectors", "it holds no sectors"},
+    {PackObstacle::Sides, "sides", "sekpack makes images of 1 or 2 sides"},
+    {PackObstacle::TrackCount, "tracks", "sekpack makes 20 to 102 tracks per side"},
+    {PackObstacle::SectorCount, "sectors", "sekpack makes 5 to 29 sectors per track"},
+    {PackObstacle::Unformatted, "unformatted-tracks", "it has unformatted tracks"},
+    {PackObstacle::GeometryDiffers, "tracks-differ", "its tracks differ in sector count or size"},
+    {PackObstacle::SizeCodes, "size-codes", "its size codes are not one code 0 to 3 on every track and entry"},
+    {PackObstacle::SectorNumbers, "sector-numbers", "its sector numbers do not run from 1 to the sector count"},
+    {PackObstacle::SectorOrder, "sector-order", "its sector orders differ between tracks in a way -q, -w and -k cannot give"},
+    {PackObstacle::TrackAndSideIds, "track-side-ids", "track or side numbers (C, H) that differ from the track and side"},
+    {PackObstacle::StatusBytes, "status-bytes", "sectors with status bytes (ST1, ST2)"},
+    {PackObstacle::DataLengths, "data-lengths", "data lengths other than the sector size"},
+    {PackObstacle::GapOrFiller, "gap-or-filler", "GAP 3 length or filler byte differs between tracks"},
+    {PackObstacle::OtherBytes, "other-bytes",
+     "its Disk-Info or Track-Info blocks hold bytes that sekpack leaves zero (such as data rate and recording mode)"},
+    {PackObstacle::Padding, "padding", "bytes after a track's sectors that are not zero"},
+    {PackObstacle::FileLength, "file-length", "the file's size differs from what its track size table gives"},
+}};
+
+}  // namespace
+
+std::span<const std::string_view> helpLines() { return kHelp; }
+std::string_view versionLine() { return "sekinfo (sekconverters) 1.2"; }
+
+std::string_view problemText(TrackProblem problem) {
+    for (const ProblemWords& words : kProblems) {
+        if (words.problem == problem) return words.text;
+    }
+    return {};
+}
+
+std::string_view problemName(TrackProblem problem) {
+    for (const ProblemWords& words : kProblems) {
+        if (words.problem == problem) return words.name;
+    }
+    return {};
+}
+
+std::string_view obstacleText(PackObstacle obstacle) {
+    for (const ObstacleWords& words : kObstacles) {
+        if (words.obstacle == obstacle) return words.text;
+    }
+    return {};
+}
+
+std::string_view obstacleName(PackObstacle obstacle) {
+    for (const ObstacleWords& words : kObstacles) {
+        if (words.obstacle == obstacle) return words.name;
+    }
+    return {};
+}
+
+std::string fillIn(std::string_view text, std::string_view first, std::string_view second) {
+    std::string filled;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            filled += text[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            filled += text[i];
+        }
+    }
+    return filled;
+}
+
+}  // namespace sekinfo

@@ -1,0 +1,35 @@
+// Every fixed text sekinfo prints, in one place.
+#pragma once
+
+#include "pack_reproduction.hpp"
+#include "track_layouts.hpp"
+
+#include <span>
+#include <string_view>
+
+namespace sekinfo {
+
+[[nodiscard]] std::span<const std::string_view> helpLines();
+[[nodiscard]] std::string_view versionLine();
+
+// Usage errors; "%1" stands for the argument.
+inline constexpr std::string_view kUnknownOption = "unrecognized option '%1'";
+inline constexpr std::string_view kNoFile = "missing file operand";
+inline constexpr std::string_view kTryHelp = "Try 'sekinfo --help' for more information.";
+
+// Why a file could not be described.
+inline constexpr std::string_view kCannotOpen = "cannot be opened for reading";
+inline constexpr std::string_view kReadError = "read error";
+
+// What is wrong with a track; "%1" and "%2" stand for the numbers that go with it.
+[[nodiscard]] std::string_view problemText(TrackProblem problem);
+// Why sekpack cannot make an image again.
+[[nodiscard]] std::string_view obstacleText(PackObstacle obstacle);
+// The same facts as short names, for JSON.
+[[nodiscard]] std::string_view problemName(TrackProblem problem);
+[[nodiscard]] std::string_view obstacleName(PackObstacle obstacle);
+
+// Replaces "%1" and "%2" in `text`.
+[[nodiscard]] std::string fillIn(std::string_view text, std::string_view first, std::string_view second = {});
+
+}  // namespace sekinfo

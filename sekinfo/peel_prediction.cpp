@@ -1,0 +1,153 @@
+// sekpeel's walk over an image without a target: the same reads, the same verdicts, in the same
+// order, so the first fault it meets is the one sekpeel reports.
+#include "joined.hpp"
+#include "peel_prediction.hpp"
+
+#include "dsk/disk_info.hpp"
+#include "dsk/track_block.hpp"
+
+#include <algorithm>
+
+namespace sekinfo {
+namespace {
+
+using sekpeel::ExitStatus;
+
+// Reads every sector of the reading as sekpeel would; false on a read error.
+[[nodiscard]] bool sectorsArrive(io::InputFile& image, std::uint64_t blockOffset, const dsk::TrackReading& reading,
+                                 bool& allArrived) {
+    std::array<std::uint8_t, dsk::kMaxSectorSize> sector{};
+    allArrived = true;
+    for (std::size_t place = 0; place < reading.count; ++place) {
+        const dsk::SectorSpan& span = reading.sectors[place];
+        const ReadOutcome read = readAt(image, blockOffset + span.offset, std::span(sector).first(span.size));
+        if (read.failed) return false;
+        if (!read.complete) {
+            allArrived = false;
+            return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool predictPeel(io::InputFile& image, const dsk::SkewList& list, std::int32_t keepCount, PeelPrediction& prediction) {
+    prediction = PeelPrediction{};
+    auto stop = [&](ExitStatus status, std::optional<std::size_t> p) {
+        prediction.status = status;
+        prediction.stoppedAt = p;
+        return true;
+    };
+    dsk::Block block{};
+    const ReadOutcome header = readAt(image, 0, block);
+    if (header.failed) return false;
+    if (!header.complete) return stop(ExitStatus::ReadFailed, std::nullopt);
+    const dsk::DecodedDiskInfo disk = dsk::decodeDiskInfo(block);
+    if (!disk.magicMatches || !dsk::tablePlacesEveryTrackBlock(disk)) return stop(ExitStatus::NotExtendedDsk, std::nullopt);
+    const std::size_t count = dsk::trackBlockCount(disk);
+    const dsk::TrackBlockOffsets offsets = dsk::trackBlockOffsets(count, disk.trackSizes);
+    for (std::size_t p = 0; p < count; ++p) {
+        // An unformatted track has no Track-Info block in the file.
+        if (disk.trackSizes[p] == 0) continue;
+        const ReadOutcome trackInfo = readAt(image, offsets[p], block);
+        if (trackInfo.failed) return false;
+        if (!trackInfo.complete) return stop(ExitStatus::ReadFailed, p);
+        const dsk::TrackReading reading =
+            dsk::readTrackBlock(dsk::decodeTrackInfo(block), disk.trackSizes[p], list, keepCount, p);
+        if (reading.verdict == dsk::TrackVerdict::ListDoesNotFit) return stop(ExitStatus::BadList, p);
+        if (reading.verdict != dsk::TrackVerdict::Readable) return stop(ExitStatus::CorruptedTrack, p);
+        bool allArrived = true;
+        if (!sectorsArrive(image, offsets[p], reading, allArrived)) return false;
+        if (!allArrived) return stop(ExitStatus::ReadFailed, p);
+        prediction.readings[p] = reading;
+        for (std::size_t place = 0; place < reading.count; ++place) prediction.rawSize += reading.sectors[place].size;
+    }
+    return true;
+}
+
+namespace {
+
+// The first numbers a list must hold for a track to come out in numeric order: 1..SC on a track
+// numbered b, b+1, ... without gap or repeat (the list then counts from its lowest number), the
+// sorted numbers on one whose numbers lie in 1..28. None when no list can.
+std::optional<std::vector<std::int32_t>> numbersNeeded(const dsk::TrackInfoBlock& track) {
+    std::vector<std::int32_t> sorted;
+    for (std::size_t j = 0; j < track.sectorCount; ++j) sorted.push_back(track.sectors[j].sector);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return std::nullopt;
+    if (sorted.size() > dsk::kSekpeelListCapacity) return std::nullopt;
+    if (sorted.empty() || sorted.back() - sorted.front() + 1 == static_cast<std::int32_t>(sorted.size())) {
+        std::vector<std::int32_t> counted(sorted.size());
+        for (std::size_t k = 0; k < counted.size(); ++k) counted[k] = static_cast<std::int32_t>(k + 1);
+        return counted;
+    }
+    if (sorted.front() < 1 || sorted.back() > static_cast<std::int32_t>(dsk::kSekpeelListCapacity)) return std::nullopt;
+    return sorted;
+}
+
+bool storedInNumericOrder(const dsk::TrackInfoBlock& track) {
+    for (std::size_t j = 1; j < std::min<std::size_t>(track.sectorCount, dsk::kMaxSectorsPerTrack); ++j) {
+        if (track.sectors[j].sector < track.sectors[j - 1].sector) return false;
+    }
+    return true;
+}
+
+// Blocks a plain reading takes: formatted, with a readable Track-Info block and sectors.
+bool hasSectors(const TrackBlockSurvey& block) {
+    return block.tableEntry != 0 && block.trackInfoInFile && block.plainReading.verdict == dsk::TrackVerdict::Readable &&
+           block.track.fields.sectorCount > 0;
+}
+
+// One list whose first numbers are each block's needs, or none when two needs disagree.
+std::optional<std::vector<std::int32_t>> oneListFor(const ImageSurvey& survey, std::size_t from) {
+    std::vector<std::int32_t> longest;
+    for (std::size_t p = from; p < survey.surveyedBlocks; ++p) {
+        const TrackBlockSurvey& block = survey.blocks[p];
+        if (!hasSectors(block)) continue;
+        const auto needed = numbersNeeded(block.track.fields);
+        if (!needed) return std::nullopt;
+        const std::size_t common = std::min(needed->size(), longest.size());
+        if (!std::equal(needed->begin(), needed->begin() + static_cast<std::ptrdiff_t>(common), longest.begin())) {
+            return std::nullopt;
+        }
+        if (needed->size() > longest.size()) longest = *needed;
+    }
+    // Complete it to a permutation of 1..its length with the numbers it lacks.
+    const std::int32_t top = longest.empty() ? 0 : std::max(*std::max_element(longest.begin(), longest.end()),
+                                                            static_cast<std::int32_t>(longest.size()));
+    for (std::int32_t n = 1; n <= top; ++n) {
+        if (std::find(longest.begin(), longest.end(), n) == longest.end()) longest.push_back(n);
+    }
+    if (longest.size() > dsk::kSekpeelListCapacity) return std::nullopt;
+    return longest;
+}
+
+}  // namespace
+
+std::optional<NumericOrderOptions> numericOrderOptions(const ImageSurvey& survey) {
+    if (survey.kind != ImageKind::ExtendedDsk) return std::nullopt;
+    bool allNumeric = true;
+    for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
+        if (hasSectors(survey.blocks[p]) && !storedInNumericOrder(survey.blocks[p].track.fields)) allNumeric = false;
+    }
+    if (allNumeric) return std::nullopt;
+    // The fewest leading blocks kept as stored; they must already be in numeric order.
+    for (std::size_t keep = 0; keep < survey.surveyedBlocks; ++keep) {
+        if (keep > 0 && hasSectors(survey.blocks[keep - 1]) && !storedInNumericOrder(survey.blocks[keep - 1].track.fields)) {
+            return std::nullopt;
+        }
+        const auto numbers = oneListFor(survey, keep);
+        if (!numbers || numbers->empty()) continue;
+        NumericOrderOptions options;
+        const std::string text = "-q" + joined(*numbers, ",");
+        options.options.push_back(text);
+        if (keep > 0) options.options.push_back("-k" + std::to_string(keep));
+        options.list = dsk::parseSkewList(std::string_view(text).substr(2), dsk::kSekpeelListCapacity);
+        options.keepCount = static_cast<std::int32_t>(keep);
+        return options;
+    }
+    return std::nullopt;
+}
+
+}  // namespace sekinfo

@@ -1,0 +1,42 @@
+// What sekpeel does with an image: the status it ends with and the RAW image it writes, found by
+// walking the image as sekpeel walks it, and the -q list that puts every track in numeric order.
+#pragma once
+
+#include "image_survey.hpp"
+
+#include "dsk/skew_list.hpp"
+#include "dsk/track_reading.hpp"
+#include "io/file.hpp"
+#include "sekpeel/exit_status.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sekinfo {
+
+struct PeelPrediction {
+    sekpeel::ExitStatus status = sekpeel::ExitStatus::Converted;
+    std::uint64_t rawSize = 0;               // the bytes the target holds when the run ends
+    std::optional<std::size_t> stoppedAt;    // the track block whose fault ends the run
+    // The sectors each track block gives the RAW image, in the order it gives them.
+    std::array<dsk::TrackReading, dsk::kMaxTrackBlocks> readings{};
+};
+
+// Walks the image with the list and keep count sekpeel would be given; none on a read error.
+[[nodiscard]] bool predictPeel(io::InputFile& image, const dsk::SkewList& list, std::int32_t keepCount,
+                               PeelPrediction& prediction);
+
+// The options of a sekpeel run that writes every track's sectors in numeric order.
+struct NumericOrderOptions {
+    std::vector<std::string> options;  // "-q1,2,...", and "-kN" where the first blocks need it
+    dsk::SkewList list;
+    std::int32_t keepCount = 0;
+};
+
+// None when the stored order is already numeric everywhere, or when no list can make it so.
+[[nodiscard]] std::optional<NumericOrderOptions> numericOrderOptions(const ImageSurvey& survey);
+
+}  // namespace sekinfo

@@ -1,0 +1,59 @@
+// The steps of a sekinfo run: scan the arguments, then describe each file in turn.
+#include "run.hpp"
+
+#include "command_line.hpp"
+#include "describe.hpp"
+#include "messages.hpp"
+#include "reports.hpp"
+
+#include <memory>
+
+namespace sekinfo {
+
+int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
+    InfoSettings settings;
+    switch (scanArguments(arguments, settings)) {
+    case CommandLine::UnknownOption:
+        console.err << "sekinfo: " << fillIn(kUnknownOption, settings.offendingArgument) << '\n' << kTryHelp << '\n';
+        return kUsageError;
+    case CommandLine::NoFile:
+        console.err << "sekinfo: " << kNoFile << '\n' << kTryHelp << '\n';
+        return kUsageError;
+    case CommandLine::Accepted: break;
+    }
+    if (settings.help) {
+        for (const std::string_view line : helpLines()) console.out << line << '\n';
+        console.out << std::flush;
+        return kAllDescribed;
+    }
+    if (settings.version) {
+        console.out << versionLine() << '\n' << std::flush;
+        return kAllDescribed;
+    }
+
+    int status = kAllDescribed;
+    const auto report = std::make_unique<FileReport>();  // one, reused: its survey is large
+    bool first = true;
+    for (const char* file : settings.files) {
+        const DescribeStatus described = describeFile(file, *report);
+        if (described != DescribeStatus::Described) {
+            const std::string_view reason = described == DescribeStatus::CannotOpen ? kCannotOpen : kReadError;
+            console.out << std::flush;
+            console.err << "sekinfo: " << file << ": " << reason << '\n' << std::flush;
+            if (settings.json) writeJsonError(console.out, file, reason);
+            status = kFileUnreadable;
+            continue;
+        }
+        if (settings.json) {
+            writeJsonReport(console.out, *report);
+        } else {
+            if (!first) console.out << '\n';
+            writeTextReport(console.out, *report);
+        }
+        first = false;
+    }
+    console.out << std::flush;
+    return status;
+}
+
+}  // namespace sekinfo

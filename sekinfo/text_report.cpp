@@ -1,0 +1,202 @@
+// The text report: the header, the runs of tracks, what is wrong, then what each converter does.
+#include "joined.hpp"
+#include "reports.hpp"
+
+#include "file_names.hpp"
+#include "messages.hpp"
+#include "sekpeel/messages.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace sekinfo {
+namespace {
+
+std::string hex(std::uint8_t value) {
+    std::array<char, 3> text{};
+    std::snprintf(text.data(), text.size(), "%02X", value);
+    return text.data();
+}
+
+// Printable ASCII as it is; quotes, backslashes and every other byte as \xNN.
+std::string quotedBytes(std::string_view bytes) {
+    std::string text = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
+            text += c;
+        } else {
+            text += "\\x" + hex(byte);
+        }
+    }
+    return text + "\"";
+}
+
+std::string commandLine(const std::vector<std::string>& words) {
+    std::vector<std::string> quoted;
+    for (const std::string& word : words) quoted.push_back(shellQuoted(word));
+    return joined(quoted, " ");
+}
+
+std::string plural(std::uint64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string rangeText(std::size_t first, std::size_t last, std::string_view one, std::string_view many) {
+    if (first == last) return std::string(one) + " " + std::to_string(first);
+    return std::string(many) + " " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+std::string layoutText(const TrackLayout& layout) {
+    switch (layout.state) {
+    case TrackLayout::State::Unformatted: return "unformatted";
+    case TrackLayout::State::Unreadable: return "no readable Track-Info block";
+    case TrackLayout::State::Formatted: break;
+    }
+    const std::size_t count = layout.sectorIds.size();
+    const std::string gapAndFiller = std::string(", GAP 3 ").append(hex(layout.gap3Length)).append(", filler ").append(hex(layout.fillerByte));
+    if (count == 0) return "no sectors" + gapAndFiller;
+    std::string text = plural(count, "sector", "sectors") + " of ";
+    const bool oneSize = std::all_of(layout.sectorSizes.begin(), layout.sectorSizes.end(),
+                                     [&](std::uint32_t size) { return size == layout.sectorSizes.front(); });
+    if (oneSize) {
+        text += std::to_string(layout.sectorSizes.front());
+    } else {
+        text += joined(layout.sectorSizes, ",");
+    }
+    text += " bytes, IDs";
+    for (const std::uint8_t id : layout.sectorIds) text.append(" ").append(hex(id));
+    return text + " (hex)" + gapAndFiller;
+}
+
+std::string placeText(const ImageSurvey& survey, std::size_t track, std::size_t firstSide, std::size_t lastSide,
+                      std::size_t lastTrack) {
+    std::string text = rangeText(track, lastTrack, "track", "tracks");
+    if (survey.disk.sides > 1) text += ", " + rangeText(firstSide, lastSide, "side", "sides");
+    return text;
+}
+
+void writeExtended(std::ostream& out, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    out << report.file << ": Extended DSK image, creator " << quotedBytes(creatorText(survey)) << '\n';
+    if (!survey.diskInfoInFile) {
+        out << "  its Disk-Info block is cut short: the file has "
+            << plural(survey.fileLength.value_or(0), "byte", "bytes") << '\n';
+    } else {
+        out << "  " << plural(survey.disk.tracks, "track", "tracks") << ", "
+            << plural(survey.disk.sides, "side", "sides") << ": " << plural(survey.blockCount, "track block", "track blocks");
+        if (survey.blockCount > dsk::kMaxTrackBlocks) out << ", more than the 204 its track size table holds";
+        out << '\n';
+        out << "  ";
+        if (survey.fileLength) {
+            out << plural(*survey.fileLength, "byte", "bytes");
+            if (*survey.fileLength == survey.tableLength) {
+                out << ", the size its track size table gives\n";
+            } else {
+                out << "; its track size table gives " << survey.tableLength << '\n';
+            }
+        } else {
+            out << "size unknown; its track size table gives " << survey.tableLength << '\n';
+        }
+        for (const TrackRun& run : report.runs) {
+            out << "  " << placeText(survey, run.firstTrack, run.firstSide, run.lastSide, run.lastTrack) << ": "
+                << layoutText(run.layout) << '\n';
+        }
+        for (const TrackProblemAt& problem : report.problems) {
+            out << "  " << placeText(survey, problem.track, problem.side, problem.side, problem.track) << ": "
+                << fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected))
+                << '\n';
+        }
+    }
+    const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
+    const std::string& raw = report.plainPeelCommand.back();
+    out << "  sekpeel: status " << static_cast<int>(report.plainPeel.status) << ", \""
+        << peelMessage(report.plainPeel.status, source, raw) << '"';
+    if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {
+        out << ", a RAW image of " << plural(report.plainPeel.rawSize, "byte", "bytes");
+    }
+    out << '\n';
+    if (report.numericOrder) {
+        out << "  in numeric sector order: " << commandLine(report.numericPeelCommand) << " (status "
+            << static_cast<int>(report.numericPeel.status) << ")\n";
+    }
+    if (report.pack.reproduces) {
+        out << "  sekpack makes this image again, but for the creator, from that RAW image:\n    "
+            << commandLine(report.packCommand) << '\n';
+        return;
+    }
+    out << "  sekpack cannot make this image again:";
+    for (std::size_t i = 0; i < report.pack.obstacles.size(); ++i) {
+        out << (i ? "; " : " ") << obstacleText(report.pack.obstacles[i]);
+    }
+    out << '\n';
+    if (!report.packCommand.empty()) out << "  sekpack of the same geometry: " << commandLine(report.packCommand) << '\n';
+}
+
+void writeFormat(std::ostream& out, const FileReport& report, const DiskFormat& format) {
+    out << "    " << format.disk << ", libdsk " << format.libdsk << " (" << format.geometry.rawSize()
+        << " bytes): " << commandLine(rawPackCommand(report, format.geometry)) << '\n';
+}
+
+void writeRaw(std::ostream& out, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    if (!survey.fileLength) {
+        out << report.file << ": no image: a file without a size\n";
+        return;
+    }
+    out << report.file << ": RAW image of " << plural(*survey.fileLength, "byte", "bytes") << '\n';
+    const RawSizeFacts& facts = report.rawSize;
+    if (!facts.common.empty()) {
+        out << "  common disk formats of this size:\n";
+        for (const DiskFormat* format : facts.common) writeFormat(out, report, *format);
+    } else {
+        out << "  no common disk format has this size; the nearest:\n";
+        for (const DiskFormat* format : facts.nearest) writeFormat(out, report, *format);
+    }
+    if (facts.common.empty() && facts.others.empty()) {
+        out << "  no geometry that sekpack accepts gives this size\n";
+    } else {
+        out << "  other geometries sekpack accepts of this size: " << facts.others.size() << '\n';
+    }
+}
+
+void writeStandard(std::ostream& out, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    out << report.file << ": standard DSK image (\"MV - CPCEMU\"), not Extended: "
+        << plural(survey.disk.tracks, "track", "tracks") << ", " << plural(survey.disk.sides, "side", "sides") << '\n';
+    const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
+    out << "  sekpeel reads only Extended DSK images: status " << static_cast<int>(report.plainPeel.status) << ", \""
+        << peelMessage(report.plainPeel.status, source, report.plainPeelCommand.back()) << "\"\n";
+    out << "  libdsk makes it Extended: " << commandLine(report.extendedCommand) << '\n';
+}
+
+}  // namespace
+
+std::string_view creatorText(const ImageSurvey& survey) {
+    std::string_view creator(survey.disk.creator.data(), survey.disk.creator.size());
+    while (!creator.empty() && creator.back() == '\0') creator.remove_suffix(1);
+    return creator;
+}
+
+std::string peelMessage(sekpeel::ExitStatus status, const std::string& source, const std::string& target) {
+    std::string_view text = sekpeel::statusText(status).text;
+    while (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    const bool namesTarget = status == sekpeel::ExitStatus::CannotCreateTarget || status == sekpeel::ExitStatus::WriteFailed;
+    std::string message(text);
+    if (const std::size_t slot = message.find("%s"); slot != std::string::npos) {
+        message.replace(slot, 2, namesTarget ? target : source);
+    }
+    return message;
+}
+
+void writeTextReport(std::ostream& out, const FileReport& report) {
+    switch (report.survey.kind) {
+    case ImageKind::ExtendedDsk: writeExtended(out, report); break;
+    case ImageKind::StandardDsk: writeStandard(out, report); break;
+    case ImageKind::Raw: writeRaw(out, report); break;
+    }
+}
+
+}  // namespace sekinfo

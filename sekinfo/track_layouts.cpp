@@ -1,0 +1,126 @@
+// Grouping track blocks by layout, and naming what is wrong with each track.
+#include "track_layouts.hpp"
+
+#include "dsk/track_block.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace sekinfo {
+namespace {
+
+std::size_t sidesOf(const ImageSurvey& survey) { return std::max<std::size_t>(survey.disk.sides, 1); }
+
+TrackLayout layoutOf(const TrackBlockSurvey& block) {
+    TrackLayout layout;
+    if (block.tableEntry == 0) {
+        layout.state = TrackLayout::State::Unformatted;
+        return layout;
+    }
+    const dsk::TrackInfoBlock& track = block.track.fields;
+    if (!block.trackInfoInFile || !block.track.magicMatches || track.sectorCount > dsk::kMaxSectorsPerTrack) {
+        layout.state = TrackLayout::State::Unreadable;
+        return layout;
+    }
+    layout.sizeCode = track.sizeCode;
+    layout.gap3Length = track.gap3Length;
+    layout.fillerByte = track.fillerByte;
+    for (std::size_t j = 0; j < track.sectorCount; ++j) {
+        layout.sectorIds.push_back(track.sectors[j].sector);
+        layout.sectorSizes.push_back(static_cast<std::uint32_t>(dsk::placedSectorSize(track, j)));
+    }
+    return layout;
+}
+
+}  // namespace
+
+std::size_t trackOf(const ImageSurvey& survey, std::size_t p) { return p / sidesOf(survey); }
+std::size_t sideOf(const ImageSurvey& survey, std::size_t p) { return p % sidesOf(survey); }
+
+std::vector<TrackRun> trackRuns(const ImageSurvey& survey) {
+    std::vector<TrackRun> runs;
+    const std::size_t sides = sidesOf(survey);
+    for (std::size_t side = 0; side < sides; ++side) {
+        for (std::size_t p = side; p < survey.surveyedBlocks; p += sides) {
+            TrackLayout layout = layoutOf(survey.blocks[p]);
+            const std::size_t track = trackOf(survey, p);
+            if (!runs.empty() && runs.back().firstSide == side && runs.back().lastTrack + 1 == track &&
+                runs.back().layout == layout) {
+                runs.back().lastTrack = track;
+            } else {
+                runs.push_back({track, track, side, side, std::move(layout)});
+            }
+        }
+    }
+    // A run of side 1 that matches one of side 0 in range and layout joins it.
+    std::vector<TrackRun> joined;
+    for (const TrackRun& run : runs) {
+        const auto partner = std::find_if(joined.begin(), joined.end(), [&](const TrackRun& other) {
+            return other.lastSide + 1 == run.firstSide && other.firstTrack == run.firstTrack &&
+                   other.lastTrack == run.lastTrack && other.layout == run.layout;
+        });
+        if (partner != joined.end()) {
+            partner->lastSide = run.lastSide;
+        } else {
+            joined.push_back(run);
+        }
+    }
+    std::stable_sort(joined.begin(), joined.end(), [](const TrackRun& a, const TrackRun& b) {
+        return a.firstTrack != b.firstTrack ? a.firstTrack < b.firstTrack : a.firstSide < b.firstSide;
+    });
+    return joined;
+}
+
+std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey) {
+    std::vector<TrackProblemAt> problems;
+    for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
+        const TrackBlockSurvey& block = survey.blocks[p];
+        auto add = [&](TrackProblem problem, std::uint64_t found = 0, std::uint64_t expected = 0) {
+            problems.push_back({trackOf(survey, p), sideOf(survey, p), problem, found, expected});
+        };
+        const dsk::TrackInfoBlock& track = block.track.fields;
+        if (block.tableEntry == 0) {
+            add(TrackProblem::Unformatted);
+            continue;
+        }
+        if (!block.trackInfoInFile) {
+            add(TrackProblem::TrackInfoPastEnd);
+            continue;
+        }
+        if (!block.track.magicMatches) {
+            add(TrackProblem::BadMagic);
+            continue;
+        }
+        if (track.sectorCount > dsk::kMaxSectorsPerTrack) {
+            add(TrackProblem::TooManySectors, track.sectorCount);
+            continue;
+        }
+        if (block.plainReading.verdict == dsk::TrackVerdict::Misfit) {
+            std::uint64_t taken = dsk::kBlockSize;
+            for (std::size_t j = 0; j < track.sectorCount; ++j) taken += dsk::placedSectorSize(track, j);
+            add(TrackProblem::Misfit, taken, std::uint64_t{block.tableEntry} * dsk::kBlockSize);
+        }
+        std::array<bool, 256> seen{};
+        bool repeated = false;
+        bool oversized = track.sizeCode > dsk::kMaxSizeCode;
+        bool weak = false;
+        bool mixed = false;
+        for (std::size_t j = 0; j < track.sectorCount; ++j) {
+            const dsk::SectorInfo& entry = track.sectors[j];
+            repeated = repeated || seen[entry.sector];
+            seen[entry.sector] = true;
+            oversized = oversized || entry.sizeCode > dsk::kMaxSizeCode;
+            const std::size_t size = dsk::sectorSizeOf(entry.sizeCode);
+            weak = weak || (entry.sizeCode <= dsk::kMaxSizeCode && entry.dataLength > size && entry.dataLength % size == 0);
+            mixed = mixed || entry.sizeCode != (track.sizeCode != 0 ? track.sizeCode : track.sectors[0].sizeCode);
+        }
+        if (repeated) add(TrackProblem::RepeatedNumbers);
+        if (oversized) add(TrackProblem::OversizedSectors);
+        if (weak) add(TrackProblem::WeakCopies);
+        if (mixed) add(TrackProblem::MixedSizes);
+        if (block.plainReading.verdict == dsk::TrackVerdict::Readable && !block.sectorsInFile) add(TrackProblem::DataPastEnd);
+    }
+    return problems;
+}
+
+}  // namespace sekinfo

@@ -1,0 +1,62 @@
+// The tracks of an image in runs of the same layout, and the tracks that break a rule of the
+// format, each with what is wrong.
+#pragma once
+
+#include "image_survey.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace sekinfo {
+
+struct TrackLayout {
+    enum class State { Formatted, Unformatted, Unreadable };
+    State state = State::Formatted;
+    std::uint8_t sizeCode = 0;
+    std::uint8_t gap3Length = 0;
+    std::uint8_t fillerByte = 0;
+    std::vector<std::uint8_t> sectorIds;   // in stored order
+    std::vector<std::uint32_t> sectorSizes;  // as they are read: the track's code, or each entry's N
+    bool operator==(const TrackLayout&) const = default;
+};
+
+struct TrackRun {
+    std::size_t firstTrack = 0;
+    std::size_t lastTrack = 0;
+    std::size_t firstSide = 0;
+    std::size_t lastSide = 0;
+    TrackLayout layout;
+};
+
+// Runs of consecutive tracks with one layout on one side; a run that both sides share is one run
+// of both. Ordered by first track, then side.
+[[nodiscard]] std::vector<TrackRun> trackRuns(const ImageSurvey& survey);
+
+enum class TrackProblem {
+    Unformatted,
+    TrackInfoPastEnd,
+    BadMagic,
+    TooManySectors,
+    Misfit,
+    RepeatedNumbers,
+    OversizedSectors,
+    WeakCopies,
+    MixedSizes,
+    DataPastEnd,
+};
+
+struct TrackProblemAt {
+    std::size_t track = 0;
+    std::size_t side = 0;
+    TrackProblem problem = TrackProblem::Unformatted;
+    std::uint64_t found = 0;     // sectors claimed (TooManySectors), bytes the sectors take (Misfit)
+    std::uint64_t expected = 0;  // bytes the track size table gives (Misfit)
+};
+
+[[nodiscard]] std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey);
+
+// Track and side of track block p.
+[[nodiscard]] std::size_t trackOf(const ImageSurvey& survey, std::size_t p);
+[[nodiscard]] std::size_t sideOf(const ImageSurvey& survey, std::size_t p);
+
+}  // namespace sekinfo
