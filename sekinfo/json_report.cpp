@@ -68,8 +68,7 @@ void writeProblems(JsonWriter& json, const FileReport& report) {
     json.beginArray();
     for (const TrackProblemAt& problem : report.problems) {
         json.beginObject();
-        json.key("track");
-        json.number(problem.track);
+        writeRange(json, "tracks", problem.track, problem.lastTrack);
         json.key("side");
         json.number(problem.side);
         json.key("problem");

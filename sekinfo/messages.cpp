@@ -30,8 +30,7 @@ struct ProblemWords {
     std::string_view text;
 };
 
-constexpr std::array<ProblemWords, 10> kProblems{{
-    {TrackProblem::Unformatted, "unformatted", "unformatted (a track size of 0)"},
+constexpr std::array<ProblemWords, 9> kProblems{{
     {TrackProblem::TrackInfoPastEnd, "track-info-past-end", "its Track-Info block lies past the end of the file"},
     {TrackProblem::BadMagic, "bad-track-info-magic", "no Track-Info block where the track size table puts it (bad magic)"},
     {TrackProblem::TooManySectors, "too-many-sectors", "claims %1 sectors, more than the 29 a Track-Info block lists"},

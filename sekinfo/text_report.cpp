@@ -104,7 +104,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
                 << layoutText(run.layout) << '\n';
         }
         for (const TrackProblemAt& problem : report.problems) {
-            out << "  " << placeText(survey, problem.track, problem.side, problem.side, problem.track) << ": "
+            out << "  " << placeText(survey, problem.track, problem.side, problem.side, problem.lastTrack) << ": "
                 << fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected))
                 << '\n';
         }

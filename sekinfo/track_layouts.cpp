@@ -76,13 +76,21 @@ std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey) {
     for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
         const TrackBlockSurvey& block = survey.blocks[p];
         auto add = [&](TrackProblem problem, std::uint64_t found = 0, std::uint64_t expected = 0) {
-            problems.push_back({trackOf(survey, p), sideOf(survey, p), problem, found, expected});
+            const std::size_t trackNumber = trackOf(survey, p);
+            const std::size_t side = sideOf(survey, p);
+            // The same problem on the track before, on this side, extends that one's run.
+            for (auto earlier = problems.rbegin(); earlier != problems.rend(); ++earlier) {
+                if (earlier->side == side && earlier->lastTrack + 1 == trackNumber && earlier->problem == problem &&
+                    earlier->found == found && earlier->expected == expected) {
+                    earlier->lastTrack = trackNumber;
+                    return;
+                }
+                if (earlier->lastTrack + 1 < trackNumber) break;
+            }
+            problems.push_back({trackNumber, trackNumber, side, problem, found, expected});
         };
         const dsk::TrackInfoBlock& track = block.track.fields;
-        if (block.tableEntry == 0) {
-            add(TrackProblem::Unformatted);
-            continue;
-        }
+        if (block.tableEntry == 0) continue;
         if (!block.trackInfoInFile) {
             add(TrackProblem::TrackInfoPastEnd);
             continue;

@@ -33,7 +33,6 @@ struct TrackRun {
 [[nodiscard]] std::vector<TrackRun> trackRuns(const ImageSurvey& survey);
 
 enum class TrackProblem {
-    Unformatted,
     TrackInfoPastEnd,
     BadMagic,
     TooManySectors,
@@ -45,14 +44,17 @@ enum class TrackProblem {
     DataPastEnd,
 };
 
+// One problem on a run of consecutive tracks of one side.
 struct TrackProblemAt {
     std::size_t track = 0;
+    std::size_t lastTrack = 0;
     std::size_t side = 0;
-    TrackProblem problem = TrackProblem::Unformatted;
+    TrackProblem problem = TrackProblem::Misfit;
     std::uint64_t found = 0;     // sectors claimed (TooManySectors), bytes the sectors take (Misfit)
     std::uint64_t expected = 0;  // bytes the track size table gives (Misfit)
 };
 
+// Unformatted tracks are no problem here: their runs say so.
 [[nodiscard]] std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey);
 
 // Track and side of track block p.

@@ -94,6 +94,7 @@ std::string programPath(const char* variable) {
 }
 
 std::string builtProgramPath(const char* variable) {
+    if (std::string_view(variable) == "SEKINFO") return SEK_BUILT_SEKINFO;
     return std::string_view(variable) == "SEKPACK" ? SEK_BUILT_SEKPACK : SEK_BUILT_SEKPEEL;
 }
 

@@ -23,7 +23,7 @@ struct RunResult {
 // Whether the programs under test run under a runner (SEK_RUNNER): they are another platform's.
 [[nodiscard]] bool underRunner();
 
-// The program of this build, whatever the programs under test are.
+// The program of this build (SEKPACK, SEKPEEL or SEKINFO), whatever the programs under test are.
 [[nodiscard]] std::string builtProgramPath(const char* variable);
 
 // The Windows program that holds a file open (SEK_FILE_HOLDER); empty when none was configured.

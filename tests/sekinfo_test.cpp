@@ -1,0 +1,2 @@
+// sekinfo's command line and reports.
+#include <gtest/gtest.h>
