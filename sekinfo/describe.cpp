@@ -35,6 +35,8 @@ DescribeStatus describeFile(const char* file, FileReport& report) {
 
     io::InputFile image;
     if (!image.open(file)) return DescribeStatus::CannotOpen;
+    // Every description reads the file more than once, at positions.
+    if (!image.canPosition()) return DescribeStatus::NotPositionable;
     if (!surveyImage(image, report.survey)) return DescribeStatus::ReadError;
     if (!predictPeel(image, dsk::SkewList{}, 0, report.plainPeel)) return DescribeStatus::ReadError;
     const std::string source = commandName(file);

@@ -29,7 +29,7 @@ struct FileReport {
     std::vector<std::string> extendedCommand;  // dsktrans, for a standard DSK image
 };
 
-enum class DescribeStatus { Described, CannotOpen, ReadError };
+enum class DescribeStatus { Described, CannotOpen, NotPositionable, ReadError };
 
 // Reads the file named; `report` is large and is reused from file to file.
 [[nodiscard]] DescribeStatus describeFile(const char* file, FileReport& report);

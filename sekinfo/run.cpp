@@ -37,7 +37,9 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
     for (const char* file : settings.files) {
         const DescribeStatus described = describeFile(file, *report);
         if (described != DescribeStatus::Described) {
-            const std::string_view reason = described == DescribeStatus::CannotOpen ? kCannotOpen : kReadError;
+            const std::string_view reason = described == DescribeStatus::CannotOpen        ? kCannotOpen
+                                            : described == DescribeStatus::NotPositionable ? kNotPositionable
+                                                                                           : kReadError;
             console.out << std::flush;
             console.err << "sekinfo: " << file << ": " << reason << '\n' << std::flush;
             if (settings.json) writeJsonError(console.out, file, reason);
