@@ -38,7 +38,7 @@ constexpr std::array<ProblemWords, 9> kProblems{{
      "its sectors, at the sizes their size codes give, take %1 bytes, but the track size table gives %2"},
     {TrackProblem::RepeatedNumbers, "repeated-sector-numbers", "a sector number appears more than once"},
     {TrackProblem::OversizedSectors, "sectors-over-1024-bytes", "size codes above 3: sectors over 1024 bytes"},
-    {TrackProblem::WeakCopies, "weak-sector-copies", "sectors stored in several copies (weak sectors)"},
+    {TrackProblem::WeakCopies, "weak-sector-copies", "data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors"},
     {TrackProblem::MixedSizes, "mixed-size-codes", "its sectors' size codes differ from each other or from the track's"},
     {TrackProblem::DataPastEnd, "data-past-end", "its sector data runs past the end of the file"},
 }};

@@ -1,2 +1,269 @@
-// sekinfo's command line and reports.
+// sekinfo through the built program: its command line, and its text and JSON reports, byte for
+// byte, on small images built in code.
+#include "support/fixtures.hpp"
+#include "support/json_reader.hpp"
+#include "support/program_runner.hpp"
+
+#include "sekinfo/disk_formats.hpp"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+
+RunResult runSekinfo(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+    std::vector<std::string> command{builtProgramPath("SEKINFO")};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runTool(command, folder);
+}
+
+TrackPlan trackNumbered(int track, int side, const std::vector<int>& sectors, int sizeCode = 2) {
+    TrackPlan plan = uniformTrack(track, side, 0, sizeCode);
+    for (const int sector : sectors) {
+        plan.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
+                                sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
+    }
+    return plan;
+}
+
+DskPlan planOf(int tracks, int sides, const std::vector<int>& sectors, int sizeCode = 2) {
+    DskPlan plan{.tracks = static_cast<std::uint8_t>(tracks), .sides = static_cast<std::uint8_t>(sides)};
+    for (int p = 0; p < tracks * sides; ++p) plan.trackBlocks.push_back(trackNumbered(p / sides, p % sides, sectors, sizeCode));
+    return plan;
+}
+
+struct GoldenCase {
+    std::string name;
+    std::string file;
+    Bytes image;
+};
+
+std::vector<GoldenCase> goldenCases() {
+    DskPlan interleaved = planOf(20, 2, {1, 3, 5, 7, 9, 2, 4, 6, 8});
+    interleaved.trackBlocks[0] = trackNumbered(0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    interleaved.trackBlocks[1] = trackNumbered(0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    DskPlan unformatted = planOf(20, 1, {1, 2, 3, 4, 5});
+    unformatted.trackBlocks.resize(18);
+    std::vector<std::uint8_t> table(20, 11);
+    table[18] = table[19] = 0;
+    unformatted.trackSizeTable = table;
+    DskPlan misfit = planOf(20, 1, {1, 2, 3, 4, 5});
+    misfit.trackBlocks[7].sectors[1].data.resize(1024, 0xAA);
+    Bytes standard = dskImage(planOf(20, 1, {1, 2, 3}));
+    const std::string standardMagic = "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
+    std::copy(standardMagic.begin(), standardMagic.end(), standard.begin());
+    return {
+        {"Regular", "plain.dsk", dskImage(planOf(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}))},
+        {"Interleaved", "skew.dsk", dskImage(interleaved)},
+        {"CpcData", "cpc.dsk", dskImage(planOf(40, 1, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5}))},
+        {"Unformatted", "part.dsk", dskImage(unformatted)},
+        {"Misfit", "weak.dsk", dskImage(misfit)},
+        {"Standard", "old.dsk", standard},
+        {"Raw720K", "disk.img", Bytes(737280, 0xE5)},
+        {"RawOdd", "odd.raw", Bytes(1000, 0)},
+    };
+}
+
+struct Expected {
+    std::string name;
+    std::string text;
+    std::string json;  // empty: only checked to be JSON
+};
+
+const std::vector<Expected> kExpected = {
+        {"Regular", R"golden(plain.dsk: Extended DSK image, creator "test builder"
+  40 tracks, 2 sides: 80 track blocks
+  389376 bytes, the size its track size table gives
+  tracks 0-39, sides 0-1: 9 sectors of 512 bytes, IDs 01 02 03 04 05 06 07 08 09 (hex), GAP 3 4E, filler E5
+  sekpeel: status 0, "Conversion finished.", a RAW image of 368640 bytes
+  sekpack makes this image again, but for the creator, from that RAW image:
+    sekpack -t40 -s9 -l2 plain.raw plain.new.dsk
+)golden",
+         R"golden({"file":"plain.dsk","kind":"extended-dsk","file_size":389376,"creator":"test builder","tracks":40,"sides":2,"track_blocks":80,"table_size":389376,"runs":[{"tracks":[0,39],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5,6,7,8,9],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":368640},"sekpack":{"reproduces":true,"command":["sekpack","-t40","-s9","-l2","plain.raw","plain.new.dsk"]}}
+)golden"},
+        {"Interleaved", R"golden(skew.dsk: Extended DSK image, creator "test builder"
+  20 tracks, 2 sides: 40 track blocks
+  194816 bytes, the size its track size table gives
+  track 0, sides 0-1: 9 sectors of 512 bytes, IDs 01 02 03 04 05 06 07 08 09 (hex), GAP 3 4E, filler E5
+  tracks 1-19, sides 0-1: 9 sectors of 512 bytes, IDs 01 03 05 07 09 02 04 06 08 (hex), GAP 3 4E, filler E5
+  sekpeel: status 0, "Conversion finished.", a RAW image of 184320 bytes
+  in numeric sector order: sekpeel -q1,2,3,4,5,6,7,8,9 skew.dsk skew.raw (status 0)
+  sekpack makes this image again, but for the creator, from that RAW image:
+    sekpack -t20 -s9 -l2 -q1,3,5,7,9,2,4,6,8 -k2 skew.raw skew.new.dsk
+)golden",
+         R"golden({"file":"skew.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":20,"sides":2,"track_blocks":40,"table_size":194816,"runs":[{"tracks":[0,0],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5,6,7,8,9],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[1,19],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,3,5,7,9,2,4,6,8],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","skew.dsk","skew.raw"],"command_status":0},"sekpack":{"reproduces":true,"command":["sekpack","-t20","-s9","-l2","-q1,3,5,7,9,2,4,6,8","-k2","skew.raw","skew.new.dsk"]}}
+)golden"},
+        {"CpcData", R"golden(cpc.dsk: Extended DSK image, creator "test builder"
+  40 tracks, 1 side: 40 track blocks
+  194816 bytes, the size its track size table gives
+  tracks 0-39: 9 sectors of 512 bytes, IDs C1 C6 C2 C7 C3 C8 C4 C9 C5 (hex), GAP 3 4E, filler E5
+  sekpeel: status 0, "Conversion finished.", a RAW image of 184320 bytes
+  in numeric sector order: sekpeel -q1,2,3,4,5,6,7,8,9 cpc.dsk cpc.raw (status 0)
+  sekpack cannot make this image again: its sector numbers do not run from 1 to the sector count
+  sekpack of the same geometry: sekpack -o -t40 -s9 -l2 cpc.raw cpc.new.dsk
+)golden",
+         R"golden({"file":"cpc.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"table_size":194816,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","cpc.dsk","cpc.raw"],"command_status":0},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t40","-s9","-l2","cpc.raw","cpc.new.dsk"],"why_not":[{"reason":"sector-numbers","text":"its sector numbers do not run from 1 to the sector count"}]}}
+)golden"},
+        {"Unformatted", R"golden(part.dsk: Extended DSK image, creator "test builder"
+  20 tracks, 1 side: 20 track blocks
+  50944 bytes, the size its track size table gives
+  tracks 0-17: 5 sectors of 512 bytes, IDs 01 02 03 04 05 (hex), GAP 3 4E, filler E5
+  tracks 18-19: unformatted
+  sekpeel: status 0, "Conversion finished.", a RAW image of 46080 bytes
+  sekpack cannot make this image again: it has unformatted tracks
+  sekpack of the same geometry: sekpack -o -t20 -s5 -l2 part.raw part.new.dsk
+)golden",
+         R"golden({"file":"part.dsk","kind":"extended-dsk","file_size":50944,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":50944,"runs":[{"tracks":[0,17],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[18,19],"sides":[0,0],"state":"unformatted"}],"problems":[],"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":46080},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t20","-s5","-l2","part.raw","part.new.dsk"],"why_not":[{"reason":"unformatted-tracks","text":"it has unformatted tracks"}]}}
+)golden"},
+        {"Misfit", R"golden(weak.dsk: Extended DSK image, creator "test builder"
+  20 tracks, 1 side: 20 track blocks
+  57088 bytes, the size its track size table gives
+  tracks 0-19: 5 sectors of 512 bytes, IDs 01 02 03 04 05 (hex), GAP 3 4E, filler E5
+  track 7: its sectors, at the sizes their size codes give, take 2816 bytes, but the track size table gives 3328
+  track 7: data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors
+  sekpeel: status 6, "Source file is corrupted: weak.dsk"
+  sekpack cannot make this image again: sekpeel does not convert it
+  sekpack of the same geometry: sekpack -o -t20 -s5 -l2 weak.raw weak.new.dsk
+)golden",
+         R"golden({"file":"weak.dsk","kind":"extended-dsk","file_size":57088,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":57088,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"gap3":78,"filler":229}],"problems":[{"tracks":[7,7],"side":0,"problem":"misfit","text":"its sectors, at the sizes their size codes give, take 2816 bytes, but the track size table gives 3328"},{"tracks":[7,7],"side":0,"problem":"weak-sector-copies","text":"data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors"}],"sekpeel":{"status":6,"message":"Source file is corrupted: weak.dsk"},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t20","-s5","-l2","weak.raw","weak.new.dsk"],"why_not":[{"reason":"sekpeel-fails","text":"sekpeel does not convert it"}]}}
+)golden"},
+        {"Standard", R"golden(old.dsk: standard DSK image ("MV - CPCEMU"), not Extended: 20 tracks, 1 side
+  sekpeel reads only Extended DSK images: status 5, "Source file is corrupted: old.dsk"
+  libdsk makes it Extended: dsktrans -itype dsk -otype edsk old.dsk old-extended.dsk
+)golden",
+         R"golden({"file":"old.dsk","kind":"standard-dsk","file_size":36096,"tracks":20,"sides":1,"sekpeel":{"status":5,"message":"Source file is corrupted: old.dsk"},"convert":["dsktrans","-itype","dsk","-otype","edsk","old.dsk","old-extended.dsk"]}
+)golden"},
+        {"Raw720K", R"golden(disk.img: RAW image of 737280 bytes
+  common disk formats of this size:
+    3.5″ 720K (IBM PC; Amstrad PCW 720K), libdsk pcw720 (737280 bytes): sekpack -t80 -s9 -l2 -g52 disk.img disk.dsk
+    3.5″ 720K in libdsk's CP/M-86 144FEAT order (IBM PC), libdsk ibm720 (737280 bytes): sekpack -t80 -s9 -l2 -g52 disk.img disk.dsk
+  other geometries sekpack accepts of this size: 35
+)golden",
+         ""},
+        {"RawOdd", R"golden(odd.raw: RAW image of 1000 bytes
+  no common disk format has this size; the nearest:
+    5.25″ 160K, one side (IBM PC, DOS 1.0), libdsk ibm160 (163840 bytes): sekpack -o -t40 -s8 -l2 -g50 odd.raw odd.dsk
+  no geometry that sekpack accepts gives this size
+)golden",
+         R"golden({"file":"odd.raw","kind":"raw","file_size":1000,"sekpeel":{"status":5,"message":"Source file is corrupted: odd.raw"},"geometries":[],"nearest":[{"tracks":40,"sides":1,"sectors":8,"sector_size":512,"name":"5.25″ 160K, one side (IBM PC, DOS 1.0)","libdsk":"ibm160","raw_size":163840,"command":["sekpack","-o","-t40","-s8","-l2","-g50","odd.raw","odd.dsk"]}]}
+)golden"},
+};
+
+TEST(SekinfoGolden, TextAndJsonReports) {
+    const std::vector<GoldenCase> cases = goldenCases();
+    ASSERT_EQ(cases.size(), kExpected.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const GoldenCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.name, kExpected[i].name);
+        TempFolder folder;
+        writeFile(folder / c.file, c.image);
+        const RunResult text = runSekinfo({c.file}, folder.path());
+        EXPECT_EQ(text.exitStatus, 0);
+        EXPECT_EQ(text.out, kExpected[i].text);
+        EXPECT_EQ(text.err, "");
+        const RunResult json = runSekinfo({"--json", c.file}, folder.path());
+        EXPECT_EQ(json.exitStatus, 0);
+        EXPECT_TRUE(parseJson(json.out).has_value()) << json.out;
+        if (!kExpected[i].json.empty()) EXPECT_EQ(json.out, kExpected[i].json);
+        EXPECT_EQ(json.err, "");
+    }
+}
+
+// Usage errors give status 2 and two lines on the error stream; --help and --version need no file.
+TEST(SekinfoCommandLine, OptionsAndUsageErrors) {
+    const std::string tryHelp = "Try 'sekinfo --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string outStart;  // the start of the output stream
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "", "sekinfo: missing file operand\n" + tryHelp},
+        {{"--json"}, 2, "", "sekinfo: missing file operand\n" + tryHelp},
+        {{"--jsn", "a.dsk"}, 2, "", "sekinfo: unrecognized option '--jsn'\n" + tryHelp},
+        {{"-j", "a.dsk"}, 2, "", "sekinfo: unrecognized option '-j'\n" + tryHelp},
+        {{"--", "--help"}, 1, "", "sekinfo: --help: cannot be opened for reading\n"},
+        {{"--help"}, 0, "Usage: sekinfo [--json] FILE...\n", ""},
+        {{"--he"}, 0, "Usage: sekinfo [--json] FILE...\n", ""},
+        {{"--version"}, 0, "sekinfo (sekconverters) 1.2\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        TempFolder folder;
+        const RunResult result = runSekinfo(c.arguments, folder.path());
+        EXPECT_EQ(result.exitStatus, c.status);
+        EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
+        if (c.outStart.empty()) EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// A file that cannot be read is named on the error stream and gives status 1; the others are
+// still described, and in JSON it has its own line.
+TEST(SekinfoCommandLine, UnreadableFilesDoNotStopTheRest) {
+    TempFolder folder;
+    writeFile(folder / "odd.raw", Bytes(1000, 0));
+    std::filesystem::create_directory(folder / "folder");
+    const RunResult text = runSekinfo({"missing.dsk", "odd.raw", "folder"}, folder.path());
+    EXPECT_EQ(text.exitStatus, 1);
+    EXPECT_EQ(text.out, kExpected.back().text);
+    EXPECT_EQ(text.err, "sekinfo: missing.dsk: cannot be opened for reading\nsekinfo: folder: cannot be opened for reading\n");
+    const RunResult json = runSekinfo({"--json", "missing.dsk", "odd.raw"}, folder.path());
+    EXPECT_EQ(json.exitStatus, 1);
+    EXPECT_EQ(json.out, "{\"file\":\"missing.dsk\",\"error\":\"cannot be opened for reading\"}\n" + kExpected.back().json);
+}
+
+// Creator texts and file names are arbitrary bytes: JSON stays valid and says them exactly, with
+// bytes that are no UTF-8 read as Latin-1; the text report shows them as \xNN.
+TEST(SekinfoReports, EveryByteOfACreatorAndANameIsEscaped) {
+    Bytes image = dskImage(planOf(20, 1, {1, 2, 3, 4, 5}));
+    const std::string creator = std::string("\"\\\x01\n\xC3\xA9\xFF\x7F", 8) + "abcdef";
+    std::copy(creator.begin(), creator.end(), image.begin() + 0x22);
+    const std::string name = "a \"b\"\t\xE9.dsk";
+    TempFolder folder;
+    writeFile(folder / name, image);
+    const RunResult json = runSekinfo({"--json", name}, folder.path());
+    EXPECT_EQ(json.exitStatus, 0);
+    EXPECT_NE(json.out.find(R"("creator":"\"\\\u0001\n)" "\xC3\xA9" R"(\u00FF\u007Fabcdef")"), std::string::npos) << json.out;
+    const auto parsed = parseJson(json.out);
+    ASSERT_TRUE(parsed.has_value()) << json.out;
+    EXPECT_EQ((*parsed)["file"].string, "a \"b\"\t\xC3\xA9.dsk");
+    EXPECT_EQ((*parsed)["sekpack"]["command"].strings().back(), "a \"b\"\t\xC3\xA9.new.dsk");
+
+    const RunResult text = runSekinfo({name}, folder.path());
+    EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
+              name + R"(: Extended DSK image, creator "\x22\x5C\x01\x0A\xC3\xA9\xFF\x7Fabcdef")");
+    // Commands quote what a shell would split or expand.
+    EXPECT_NE(text.out.find(R"(sekpack -o -t20 -s5 -l2 'a "b")" "\t\xE9.raw' 'a \"b\"\t\xE9.new.dsk'"), std::string::npos)
+        << text.out;
+}
+
+// README.md's table of common disk formats has the rows of sekinfo's table, in its order, with
+// the same names and sekpack commands.
+TEST(SekinfoFormats, ReadmeTableIsTheProgramsTable) {
+    std::ifstream readme(SEK_README);
+    ASSERT_TRUE(readme) << SEK_README;
+    const std::regex row(R"(^\| (.+?) \| `([a-z0-9]+)` \| [a-z]+ \| `(sekpack [^`]*)` \|.*)");
+    std::vector<std::string> inReadme;
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, row)) inReadme.push_back(match[1].str() + " | " + match[2].str() + " | " + match[3].str());
+    }
+    std::vector<std::string> inProgram;
+    for (const sekinfo::DiskFormat& format : sekinfo::commonDiskFormats()) {
+        std::string command = "sekpack";
+        for (const std::string& option : sekinfo::sekpackOptions(format.geometry)) command += " " + option;
+        inProgram.push_back(std::string(format.disk) + " | " + std::string(format.libdsk) + " | " + command + " disk.raw disk.dsk");
+    }
+    EXPECT_EQ(inReadme, inProgram);
+}
+
+}  // namespace
