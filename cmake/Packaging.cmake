@@ -1,12 +1,12 @@
-# Installation of the two programs and their manual pages, the Debian package built from it, and
+# Installation of the three programs and their manual pages, the Debian package built from it, and
 # the tests that check both.
 include(GNUInstallDirs)
 
-set(SEK_MAN_PAGES sekpack.1 sekpeel.1)
+set(SEK_MAN_PAGES sekpack.1 sekpeel.1 sekinfo.1)
 set(sek_man_source_dir "${CMAKE_CURRENT_LIST_DIR}/../man")
 set(sek_man_build_dir "${CMAKE_BINARY_DIR}/man")
 
-install(TARGETS sekpack sekpeel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS sekpack sekpeel sekinfo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # The pages carry the project's version, filled in here; build/man/ holds them ready to read.
 # Debian keeps manual pages compressed; -n leaves name and time out of the header, so the same
@@ -54,7 +54,9 @@ track, sector size, side layout, sector order) is given on the command line,
 into an Extended DSK image, the disk image format of Amstrad CPC emulators and
 many disk tools. sekpeel turns an Extended DSK image back into a RAW image,
 taking the geometry from the image, optionally reordering the sectors of each
-track. Both convert byte for byte and never delete a file.")
+track. Both convert byte for byte and never delete a file. sekinfo describes
+an image: its geometry and tracks, what sekpeel does with it and the sekpack
+command that makes it again, or the disk formats a RAW image's size fits.")
 # dpkg-shlibdeps (dpkg-dev) computes the lowest library versions the programs need. Without it
 # the package asks for at least the versions it was built against: stricter than needed, but it
 # never installs where the programs cannot start.
@@ -123,6 +125,7 @@ if(SEK_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
       "${PROJECT_VERSION}" "${PROJECT_SOURCE_DIR}/LICENSE")
   add_test(NAME packaging.manual_pages
     COMMAND bash "${sek_packaging_tests}/manual_pages.sh" "$<TARGET_FILE:sekpack>" "$<TARGET_FILE:sekpeel>"
+      "$<TARGET_FILE:sekinfo>"
       "${PROJECT_SOURCE_DIR}" "${sek_man_build_dir}" "${PROJECT_VERSION}")
   add_test(NAME packaging.readme_formats
     COMMAND bash "${sek_packaging_tests}/readme_formats.sh" "$<TARGET_FILE:sekpack>" "${PROJECT_SOURCE_DIR}/README.md")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `cpack -G DEB` builds a Debian package that holds the two programs and their manual pages, with
+# `cpack -G DEB` builds a Debian package that holds the three programs and their manual pages, with
 # the package's metadata, copyright file and changelog, and programs that still run after
 # stripping; lintian finds no error and no warning in it.
 # Arguments: cpack binary, build directory, project version, LICENSE. Status 77 skips where dpkg or
@@ -23,12 +23,12 @@ dpkg-deb -c "$deb" | tee "$out/contents"
 dpkg-deb -x "$deb" "$out/root"
 
 files=$(awk '$1 !~ /^d/ { print $6 }' "$out/contents" | sort)
-expected=$(printf '%s\n' ./usr/bin/sekpack ./usr/bin/sekpeel \
-  ./usr/share/man/man1/sekpack.1.gz ./usr/share/man/man1/sekpeel.1.gz \
+expected=$(printf '%s\n' ./usr/bin/sekpack ./usr/bin/sekpeel ./usr/bin/sekinfo \
+  ./usr/share/man/man1/sekpack.1.gz ./usr/share/man/man1/sekpeel.1.gz ./usr/share/man/man1/sekinfo.1.gz \
   ./usr/share/doc/sekconverters/copyright ./usr/share/doc/sekconverters/changelog.Debian.gz \
   ./usr/share/lintian/overrides/sekconverters | sort)
 [ "$files" = "$expected" ] || fail "package files differ: $(echo "$files" | tr '\n' ' ')"
-for program in sekpack sekpeel; do
+for program in sekpack sekpeel sekinfo; do
   grep -Eq "^-rwxr-xr-x root/root .* \./usr/bin/$program\$" "$out/contents" ||
     fail "usr/bin/$program is not an executable owned by root"
 done
@@ -44,7 +44,7 @@ depends=$(field Depends)
 # Split on commas and compare names literally: "++" would be a quantifier in a pattern.
 depends_names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
 # Every shared library the programs load comes from a package that Depends names.
-for program in sekpack sekpeel; do
+for program in sekpack sekpeel sekinfo; do
   while read -r soname; do
     case $soname in
       libc.so.6 | libm.so.6) library=libc6 ;;
@@ -74,10 +74,12 @@ long=${description#"$synopsis"}
 dpkg-deb -f "$deb" | sed 's/^/  /'
 
 # The stripped programs still run, and the pages inside decompress.
-for program in sekpack sekpeel; do
+for program in sekpack sekpeel sekinfo; do
   status=0
   "$out/root/usr/bin/$program" >/dev/null 2>&1 || status=$?
-  [ "$status" -eq 100 ] || fail "packaged $program without arguments: status $status, not 100"
+  expected_status=100
+  [ "$program" != sekinfo ] || expected_status=2  # no file named
+  [ "$status" -eq "$expected_status" ] || fail "packaged $program without arguments: status $status, not $expected_status"
   gzip -t "$out/root/usr/share/man/man1/$program.1.gz" || fail "packaged $program.1.gz is broken"
 done
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `cmake --install` into an empty prefix installs the two programs and their manual pages, and
+# `cmake --install` into an empty prefix installs the three programs and their manual pages, and
 # nothing else; the programs run and the pages are the ones the build made of man/.
 # Arguments: cmake binary, build directory. Status 77 skips where man is missing, once all else
 # has passed, except under continuous integration.
@@ -13,8 +13,8 @@ trap 'rm -rf "$prefix"' EXIT
 
 page_suffix=.1
 command -v gzip >/dev/null && page_suffix=.1.gz
-expected=$(printf '%s\n' bin bin/sekpack bin/sekpeel share share/man share/man/man1 \
-  "share/man/man1/sekpack$page_suffix" "share/man/man1/sekpeel$page_suffix" | sort)
+expected=$(printf '%s\n' bin bin/sekpack bin/sekpeel bin/sekinfo share share/man share/man/man1 \
+  "share/man/man1/sekpack$page_suffix" "share/man/man1/sekpeel$page_suffix" "share/man/man1/sekinfo$page_suffix" | sort)
 actual=$(cd "$prefix" && find . -mindepth 1 -printf '%P\n' | sort)
 if [ "$actual" != "$expected" ]; then
   echo "installed tree differs from the expected one:" >&2
@@ -22,11 +22,14 @@ if [ "$actual" != "$expected" ]; then
   exit 1
 fi
 
-for program in sekpack sekpeel; do
+# Without arguments the converters print their usage text (100); sekinfo finds no file named (2).
+declare -A bare_status=([sekpack]=100 [sekpeel]=100 [sekinfo]=2)
+for program in sekpack sekpeel sekinfo; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
   status=0
   "$prefix/bin/$program" >/dev/null 2>&1 || status=$?
-  [ "$status" -eq 100 ] || fail "bin/$program without arguments: status $status, not 100"
+  [ "$status" -eq "${bare_status[$program]}" ] ||
+    fail "bin/$program without arguments: status $status, not ${bare_status[$program]}"
 
   page="$prefix/share/man/man1/$program$page_suffix"
   if [ "$page_suffix" = .1.gz ]; then
