@@ -74,6 +74,17 @@ done
 { bytes 2 4 0 0 1 2 3 4; zeros 25; cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/list-too-short"
 { bytes 1 5 0 0 5 4 3 2 1; zeros 24; cat "$work/cpc-numbered.dsk"; } > "$corpus/sekpeel_image/cpc-numbered-reversed"
 
+# sekinfo_image: the images alone, a whole one that sekpack makes again from its RAW image, and a
+# standard DSK header.
+mkdir -p "$corpus/sekinfo_image"
+for dsk in "$work"/*.dsk; do
+  [ "$(basename "$dsk")" = full.dsk ] && continue
+  cp "$dsk" "$corpus/sekinfo_image/$(basename "$dsk" .dsk)"
+done
+pattern 2560 9 > "$work/small.raw"
+"$sekpack" -o -t20 -s5 -l0 -q5,4,3,2,1 -g2A "$work/small.raw" "$corpus/sekinfo_image/remade-20x5x128" > /dev/null
+{ printf 'MV - CPCEMU Disk-File\r\nDisk-Info\r\n'; head -c 700 "$work/small.raw"; } > "$corpus/sekinfo_image/standard-dsk"
+
 # sekpack_convert: layout, tracks, sectors, size code, given, keep, filler, GAP 3, RAW length,
 # four lists (kind and 29 bytes each), then the RAW image's bytes.
 mkdir -p "$corpus/sekpack_convert"

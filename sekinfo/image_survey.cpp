@@ -84,7 +84,9 @@ bool surveyImage(io::InputFile& file, ImageSurvey& survey) {
     named.creator = std::string_view(survey.disk.creator.data(), survey.disk.creator.size());
     named.tracks = survey.disk.tracks;
     named.sides = survey.disk.sides;
-    named.trackSizes = survey.disk.trackSizes;
+    // The entries after the last track block belong to no track: a writer leaves them zero.
+    const std::size_t placed = std::min(dsk::trackBlockCount(survey.disk), dsk::kMaxTrackBlocks);
+    std::copy_n(survey.disk.trackSizes.begin(), placed, named.trackSizes.begin());
     dsk::Block again{};
     dsk::encodeDiskInfo(named, again);
     survey.diskInfoOnlyNamedBytes = again == bytes;

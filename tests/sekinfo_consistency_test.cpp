@@ -181,6 +181,10 @@ TEST(SekinfoConsistency, ImagesBuiltInCode) {
     Bytes standard = dskImage(planOf(20, 1, {1, 2, 3}));
     const std::string standardMagic = "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
     std::copy(standardMagic.begin(), standardMagic.end(), standard.begin());
+    DskPlan entryAfterLast = planOf(20, 1, {1, 2, 3, 4, 5});
+    std::vector<std::uint8_t> longerTable(20, 11);
+    longerTable.push_back(0xFF);  // an entry for a track block the image does not have
+    entryAfterLast.trackSizeTable = longerTable;
     Bytes tooManyBlocks = dskImage(planOf(20, 2, {1, 2}));
     tooManyBlocks[0x30] = 103;
 
@@ -200,6 +204,7 @@ TEST(SekinfoConsistency, ImagesBuiltInCode) {
         {"TruncatedInSector", truncated(dskImage(planOf(20, 1, cpcData)), 256 + 3 * 19 * 256 + 1000)},
         {"TruncatedInTrackInfo", truncated(dskImage(planOf(20, 1, cpcData)), 256 + 3 * 19 * 256 + 100)},
         {"TruncatedDiskInfo", truncated(dskImage(planOf(20, 1, cpcData)), 100)},
+        {"TableEntryAfterTheLastBlock", dskImage(entryAfterLast)},
         {"TrailingBytes", concat({dskImage(planOf(20, 1, {2, 1, 3})), Bytes(7, 0)})},
         {"Standard", standard},
         {"Empty", {}},

@@ -26,3 +26,4 @@ run_target() {
 run_target sekpeel_image 16384
 run_target sekpack_convert 8192
 run_target command_line 512
+run_target sekinfo_image 32768

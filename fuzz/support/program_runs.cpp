@@ -1,4 +1,4 @@
-// Captured runs through runSekpack and runSekpeel, the functions main() calls.
+// Captured runs through runSekpack, runSekpeel and runSekinfo, the functions main() calls.
 #include "program_runs.hpp"
 
 #include "invariant.hpp"
@@ -6,6 +6,7 @@
 #include "sekpack/run.hpp"
 #include "sekpeel/messages.hpp"
 #include "sekpeel/run.hpp"
+#include "sekinfo/run.hpp"
 
 #include <span>
 #include <sstream>
@@ -46,6 +47,10 @@ CapturedRun runSekpackCaptured(const std::vector<std::string>& arguments) {
 
 CapturedRun runSekpeelCaptured(const std::vector<std::string>& arguments) {
     return capture(arguments, sekpeel::runSekpeel);
+}
+
+CapturedRun runSekinfoCaptured(const std::vector<std::string>& arguments) {
+    return capture(arguments, sekinfo::runSekinfo);
 }
 
 bool isSekpackStatus(int status) {

@@ -17,6 +17,7 @@ struct CapturedRun {
 // `arguments` excludes the program name, as main() passes them.
 [[nodiscard]] CapturedRun runSekpackCaptured(const std::vector<std::string>& arguments);
 [[nodiscard]] CapturedRun runSekpeelCaptured(const std::vector<std::string>& arguments);
+[[nodiscard]] CapturedRun runSekinfoCaptured(const std::vector<std::string>& arguments);
 
 struct ConsoleText {
     std::string out;

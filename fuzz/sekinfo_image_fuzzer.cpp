@@ -1,0 +1,91 @@
+// sekinfo on arbitrary bytes as a file, through runSekinfo as main() calls it. It must describe
+// every file (status 0, nothing on the error stream), write one valid JSON line for it, and say
+// the truth: the status it predicts for sekpeel is the one sekpeel gives, the numeric-order
+// sekpeel command it prints gives its predicted status, and a sekpack command it says makes the
+// image again does so, byte for byte but for the creator.
+//
+// Input: the file's bytes.
+#include "support/invariant.hpp"
+#include "support/json_reader.hpp"
+#include "support/program_runs.hpp"
+#include "support/scratch_folder.hpp"
+
+#include "dsk/disk_info.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace fuzzing;
+
+// The image with its Disk-Info block's creator taken from `like`, the one field a remade image
+// may differ in.
+Bytes withCreatorOf(Bytes image, std::span<const std::uint8_t> like) {
+    if (image.size() < dsk::kBlockSize || like.size() < dsk::kBlockSize) return image;
+    dsk::Block header{};
+    std::copy_n(image.begin(), dsk::kBlockSize, header.begin());
+    const dsk::DecodedDiskInfo decoded = dsk::decodeDiskInfo(header);
+    std::copy_n(like.begin(), dsk::kBlockSize, header.begin());
+    const dsk::DecodedDiskInfo likeDecoded = dsk::decodeDiskInfo(header);
+    dsk::DiskInfoBlock info;
+    info.creator = std::string_view(likeDecoded.creator.data(), likeDecoded.creator.size());
+    info.tracks = decoded.tracks;
+    info.sides = decoded.sides;
+    info.trackSizes = decoded.trackSizes;
+    dsk::encodeDiskInfo(info, header);
+    std::copy(header.begin(), header.end(), image.begin());
+    return image;
+}
+
+std::vector<std::string> argumentsOf(const testing_support::JsonValue& command) {
+    std::vector<std::string> words = command.strings();
+    expectTrue(!words.empty(), "a printed command has a program name");
+    words.erase(words.begin());
+    return words;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> image(data, size);
+    const auto file = scratchFolder() / "in.dsk";
+    writeBytes(file, image);
+    for (const char* name : {"in.raw", "in.new.dsk", "plain.raw"}) std::filesystem::remove(scratchFolder() / name);
+
+    const CapturedRun text = runSekinfoCaptured({file.string()});
+    expectEqualStatus("sekinfo describes any file", text.status, 0);
+    expectEqualText("nothing on the error stream", text.err, "");
+    expectTrue(!text.out.empty() && text.out.back() == '\n', "the text report ends its last line", text.out);
+
+    const CapturedRun json = runSekinfoCaptured({"--json", file.string()});
+    expectEqualStatus("sekinfo --json describes any file", json.status, 0);
+    expectTrue(std::count(json.out.begin(), json.out.end(), '\n') == 1 && json.out.back() == '\n', "one JSON line", json.out);
+    const auto facts = testing_support::parseJson(json.out);
+    expectTrue(facts.has_value(), "valid JSON", json.out);
+    expectEqualText("the file named", (*facts)["file"].string, file.string());
+    expectEqualBytes("the file is unchanged", readBytes(file), image);
+
+    const auto& peel = (*facts)["sekpeel"];
+    const CapturedRun plain = runSekpeelCaptured({file.string(), (scratchFolder() / "plain.raw").string()});
+    expectEqualStatus("sekpeel gives the status sekinfo predicts", plain.status, static_cast<int>(peel["status"].number));
+    if (plain.status == 0) {
+        expectTrue(static_cast<double>(readBytes(scratchFolder() / "plain.raw").size()) == peel["raw_size"].number,
+                   "the RAW image has the size sekinfo predicts");
+    }
+    if (peel.has("command")) {
+        const CapturedRun listed = runSekpeelCaptured(argumentsOf(peel["command"]));
+        expectEqualStatus("the numeric-order command gives its predicted status", listed.status,
+                          static_cast<int>(peel["command_status"].number));
+        expectTrue(listed.status != 10, "a list offered for numeric order fits every track");
+    }
+    const auto& pack = (*facts)["sekpack"];
+    if (pack["reproduces"].boolean) {
+        if (!peel.has("command")) (void)runSekpeelCaptured({file.string(), (scratchFolder() / "in.raw").string()});
+        const std::vector<std::string> words = argumentsOf(pack["command"]);
+        expectEqualStatus("the sekpack command runs", runSekpackCaptured(words).status, 0);
+        expectEqualBytes("sekpack makes the image again but for the creator",
+                         withCreatorOf(readBytes(words.back()), image), image);
+    }
+    return 0;
+}
