@@ -50,12 +50,6 @@ struct ExistingTargetCase {
 
 void PrintTo(const ExistingTargetCase& c, std::ostream* os) { *os << c.name; }
 
-std::set<std::string> namesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 class ExistingTarget : public ::testing::TestWithParam<ExistingTargetCase> {
 protected:
     static void fill(const TempFolder& folder, const Bytes& other) {

@@ -117,9 +117,7 @@ public:
         Outcome outcome{runTool(underStrace(injection, paths, c), folder.path()), {}, {}};
         EXPECT_EQ(readFile(folder / c.source), source_) << "the source changed under " << injection;
         outcome.target = readFile(folder / c.target);
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            outcome.names.insert(entry.path().filename().string());
-        }
+        outcome.names = namesIn(folder.path());
         return outcome;
     }
 

@@ -31,12 +31,6 @@ std::string textOf(const std::filesystem::path& file) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::set<std::string> namesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 Bytes sampleImage() {
     DskPlan plan{.tracks = 20, .sides = 2};
     for (int p = 0; p < 40; ++p) plan.trackBlocks.push_back(uniformTrack(p / 2, p % 2, 9, 2));

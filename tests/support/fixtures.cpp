@@ -117,4 +117,10 @@ Bytes concat(const std::vector<Bytes>& parts) {
     return all;
 }
 
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,5 +74,8 @@ struct DskPlan {
 void writeFile(const std::filesystem::path& file, const Bytes& bytes);
 [[nodiscard]] Bytes readFile(const std::filesystem::path& file);
 [[nodiscard]] Bytes concat(const std::vector<Bytes>& parts);
+
+// The names of the files in `folder`, to see that a run left none behind and lost none.
+[[nodiscard]] std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 }  // namespace testing_support
