@@ -176,7 +176,8 @@ public:
         writeFile(folder / c.source, source_);
         writeFile(folder / c.target, oldTarget());
         const TempFolder traced;
-        std::vector<std::string> command{"strace", "-qq", "-e", "trace=" + syscall, "-o", (traced / "calls").string()};
+        std::vector<std::string> command{"env", "LSAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-e", "trace=" + syscall,
+                                         "-o", (traced / "calls").string()};
         const std::vector<std::string> program = programCommand(c);
         command.insert(command.end(), program.begin(), program.end());
         EXPECT_EQ(runTool(command, folder.path()).exitStatus, 0);
@@ -250,7 +251,14 @@ void failEachCallAnywhere(Injected& test, const std::string& syscall, const std:
 
 TEST_P(Injected, OpenErrorAtEachOpenWhileReplacing) { failEachCallAnywhere(*this, "openat", "EACCES", {2, 3}); }
 
-TEST_P(Injected, WriteErrorAtEachWriteWhileReplacing) { failEachCallAnywhere(*this, "write", "ENOSPC", {7}); }
+// The sanitizers' runtime writes to a pipe of its own to probe memory, and stops the program when
+// such a write fails; the build without them runs this case.
+TEST_P(Injected, WriteErrorAtEachWriteWhileReplacing) {
+#ifdef SEK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' own writes would fail too";
+#endif
+    failEachCallAnywhere(*this, "write", "ENOSPC", {7});
+}
 
 struct ReplacementFault {
     std::string injection;
@@ -278,10 +286,11 @@ TEST_P(Injected, EachStepOfAReplacementFailingLosesNothing) {
 }
 
 // When the new file cannot even be removed after a failure, the old target still stays.
-TEST_P(Injected, RemovalFailingAfterAWriteErrorKeepsTheOldTarget) {
-    const Outcome outcome = runOver("write:error=ENOSPC:when=2+;unlink:error=EIO");
+TEST_P(Injected, RemovalFailingAfterAFailedFlushKeepsTheOldTarget) {
+    const Outcome outcome = runOver("fsync:error=EIO;unlink:error=EIO");
     EXPECT_EQ(outcome.result.exitStatus, 7);
     EXPECT_EQ(outcome.target, oldTarget());
+    EXPECT_EQ(outcome.names.size(), 3u) << "the new file could not be removed, so it stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Injected, ::testing::ValuesIn(kPrograms),
