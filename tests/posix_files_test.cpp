@@ -144,6 +144,24 @@ TEST(FifoTarget, IsWrittenInPlace) {
     EXPECT_TRUE(sameBytes(readFile(folder / "got.raw"), readFile(folder / "file.raw")));
 }
 
+// A run ended by a signal while it replaces a target: the new file goes, the old target stays.
+// The source is a FIFO that holds the run mid-way, after the new file was created.
+TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
+    TempFolder folder;
+    fillSources(folder);
+    const Bytes old(70000, 0x44);
+    writeFile(folder / "out.dsk", old);
+    const RunResult result = runScript(builtProgramPath("SEKPACK"),
+                                       "mkfifo fifo && { (head -c 1000 in.raw; sleep 2) > fifo & } && "
+                                       "{ \"$0\" -t20 -s5 -l1 fifo out.dsk > /dev/null & } && p=$! && "
+                                       "until ls .out.dsk.* > /dev/null 2>&1; do sleep 0.02; done && "
+                                       "kill -TERM $p; wait $p; echo $?",
+                                       folder.path());
+    EXPECT_EQ(result.out, "143\n") << "ended by SIGTERM";
+    EXPECT_TRUE(sameBytes(readFile(folder / "out.dsk"), old));
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"in.raw", "in.dsk", "fifo", "out.dsk"}));
+}
+
 // --- Two runs on one target ---
 
 // Two runs that write different images to one target at the same time: one is refused with
