@@ -252,13 +252,10 @@ void failEachCallAnywhere(Injected& test, const std::string& syscall, const std:
 TEST_P(Injected, OpenErrorAtEachOpenWhileReplacing) { failEachCallAnywhere(*this, "openat", "EACCES", {2, 3}); }
 
 // The sanitizers' runtime writes to a pipe of its own to probe memory, and stops the program when
-// such a write fails; the build without them runs this case.
-TEST_P(Injected, WriteErrorAtEachWriteWhileReplacing) {
-#ifdef SEK_SANITIZED
-    GTEST_SKIP() << "the sanitizers' own writes would fail too";
+// such a write fails: only the build without them has this case.
+#ifndef SEK_SANITIZED
+TEST_P(Injected, WriteErrorAtEachWriteWhileReplacing) { failEachCallAnywhere(*this, "write", "ENOSPC", {7}); }
 #endif
-    failEachCallAnywhere(*this, "write", "ENOSPC", {7});
-}
 
 struct ReplacementFault {
     std::string injection;
