@@ -6,11 +6,11 @@
 //
 // Input: the file's bytes.
 #include "support/invariant.hpp"
+#include "support/fixtures.hpp"
 #include "support/json_reader.hpp"
 #include "support/program_runs.hpp"
 #include "support/scratch_folder.hpp"
 
-#include "dsk/disk_info.hpp"
 
 #include <algorithm>
 #include <string>
@@ -18,25 +18,6 @@
 namespace {
 
 using namespace fuzzing;
-
-// The image with its Disk-Info block's creator taken from `like`, the one field a remade image
-// may differ in.
-Bytes withCreatorOf(Bytes image, std::span<const std::uint8_t> like) {
-    if (image.size() < dsk::kBlockSize || like.size() < dsk::kBlockSize) return image;
-    dsk::Block header{};
-    std::copy_n(image.begin(), dsk::kBlockSize, header.begin());
-    const dsk::DecodedDiskInfo decoded = dsk::decodeDiskInfo(header);
-    std::copy_n(like.begin(), dsk::kBlockSize, header.begin());
-    const dsk::DecodedDiskInfo likeDecoded = dsk::decodeDiskInfo(header);
-    dsk::DiskInfoBlock info;
-    info.creator = std::string_view(likeDecoded.creator.data(), likeDecoded.creator.size());
-    info.tracks = decoded.tracks;
-    info.sides = decoded.sides;
-    info.trackSizes = decoded.trackSizes;
-    dsk::encodeDiskInfo(info, header);
-    std::copy(header.begin(), header.end(), image.begin());
-    return image;
-}
 
 std::vector<std::string> argumentsOf(const testing_support::JsonValue& command) {
     std::vector<std::string> words = command.strings();
@@ -84,8 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!peel.has("command")) (void)runSekpeelCaptured({file.string(), (scratchFolder() / "in.raw").string()});
         const std::vector<std::string> words = argumentsOf(pack["command"]);
         expectEqualStatus("the sekpack command runs", runSekpackCaptured(words).status, 0);
+        const Bytes original(image.begin(), image.end());
         expectEqualBytes("sekpack makes the image again but for the creator",
-                         withCreatorOf(readBytes(words.back()), image), image);
+                         testing_support::withCreatorOf(readBytes(words.back()), original), image);
     }
     return 0;
 }

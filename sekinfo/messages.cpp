@@ -24,13 +24,15 @@ constexpr std::array<std::string_view, 14> kHelp{
     " 2  the command line is wrong.",
 };
 
-struct ProblemWords {
-    TrackProblem problem;
+// The short name (for JSON) and the plain words (for people) of one fact.
+template <typename Fact>
+struct Words {
+    Fact fact;
     std::string_view name;
     std::string_view text;
 };
 
-constexpr std::array<ProblemWords, 9> kProblems{{
+constexpr std::array<Words<TrackProblem>, 9> kProblems{{
     {TrackProblem::TrackInfoPastEnd, "track-info-past-end", "its Track-Info block lies past the end of the file"},
     {TrackProblem::BadMagic, "bad-track-info-magic", "no Track-Info block where the track size table puts it (bad magic)"},
     {TrackProblem::TooManySectors, "too-many-sectors", "claims %1 sectors, more than the 29 a Track-Info block lists"},
@@ -43,13 +45,7 @@ constexpr std::array<ProblemWords, 9> kProblems{{
     {TrackProblem::DataPastEnd, "data-past-end", "its sector data runs past the end of the file"},
 }};
 
-struct ObstacleWords {
-    PackObstacle obstacle;
-    std::string_view name;
-    std::string_view text;
-};
-
-constexpr std::array<ObstacleWords, 17> kObstacles{{
+constexpr std::array<Words<PackObstacle>, 17> kObstacles{{
     {PackObstacle::SekpeelFails, "sekpeel-fails", "sekpeel does not convert it"},
     {PackObstacle::NoSectors, "no-sectors", "it holds no sectors"},
     {PackObstacle::Sides, "sides", "sekpack makes images of 1 or 2 sides"},
@@ -70,38 +66,23 @@ constexpr std::array<ObstacleWords, 17> kObstacles{{
     {PackObstacle::FileLength, "file-length", "the file's size differs from what its track size table gives"},
 }};
 
+template <typename Fact, std::size_t count>
+const Words<Fact>& wordsOf(const std::array<Words<Fact>, count>& table, Fact fact) {
+    for (const Words<Fact>& words : table) {
+        if (words.fact == fact) return words;
+    }
+    return table.front();  // every fact has its row
+}
+
 }  // namespace
 
 std::span<const std::string_view> helpLines() { return kHelp; }
 std::string_view versionLine() { return "sekinfo (sekconverters) 1.2"; }
 
-std::string_view problemText(TrackProblem problem) {
-    for (const ProblemWords& words : kProblems) {
-        if (words.problem == problem) return words.text;
-    }
-    return {};
-}
-
-std::string_view problemName(TrackProblem problem) {
-    for (const ProblemWords& words : kProblems) {
-        if (words.problem == problem) return words.name;
-    }
-    return {};
-}
-
-std::string_view obstacleText(PackObstacle obstacle) {
-    for (const ObstacleWords& words : kObstacles) {
-        if (words.obstacle == obstacle) return words.text;
-    }
-    return {};
-}
-
-std::string_view obstacleName(PackObstacle obstacle) {
-    for (const ObstacleWords& words : kObstacles) {
-        if (words.obstacle == obstacle) return words.name;
-    }
-    return {};
-}
+std::string_view problemText(TrackProblem problem) { return wordsOf(kProblems, problem).text; }
+std::string_view problemName(TrackProblem problem) { return wordsOf(kProblems, problem).name; }
+std::string_view obstacleText(PackObstacle obstacle) { return wordsOf(kObstacles, obstacle).text; }
+std::string_view obstacleName(PackObstacle obstacle) { return wordsOf(kObstacles, obstacle).name; }
 
 std::string fillIn(std::string_view text, std::string_view first, std::string_view second) {
     std::string filled;

@@ -7,7 +7,6 @@
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
 
-#include "dsk/disk_info.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +30,6 @@ RunResult runPrinted(const std::vector<std::string>& words, const std::filesyste
     const char* program = words.at(0) == "sekpeel" ? "SEKPEEL" : "SEKPACK";
     EXPECT_TRUE(words[0] == "sekpeel" || words[0] == "sekpack") << words[0];
     return runBuilt(program, std::vector<std::string>(words.begin() + 1, words.end()), folder);
-}
-
-// The image with the Disk-Info block's creator replaced by that of `like`.
-Bytes withCreatorOf(const Bytes& image, const Bytes& like) {
-    if (image.size() < dsk::kBlockSize || like.size() < dsk::kBlockSize) return image;
-    dsk::Block header{};
-    std::copy_n(image.begin(), dsk::kBlockSize, header.begin());
-    const dsk::DecodedDiskInfo decoded = dsk::decodeDiskInfo(header);
-    dsk::Block likeHeader{};
-    std::copy_n(like.begin(), dsk::kBlockSize, likeHeader.begin());
-    const dsk::DecodedDiskInfo likeDecoded = dsk::decodeDiskInfo(likeHeader);
-    dsk::DiskInfoBlock info;
-    info.creator = std::string_view(likeDecoded.creator.data(), likeDecoded.creator.size());
-    info.tracks = decoded.tracks;
-    info.sides = decoded.sides;
-    info.trackSizes = decoded.trackSizes;
-    dsk::encodeDiskInfo(info, header);
-    Bytes result = image;
-    std::copy(header.begin(), header.end(), result.begin());
-    return result;
 }
 
 struct Verdict {
@@ -139,21 +118,6 @@ TEST(SekinfoConsistency, SekpackImagesAreMadeAgain) {
     }
 }
 
-TrackPlan trackNumbered(int track, int side, const std::vector<int>& sectors, int sizeCode = 2) {
-    TrackPlan plan = uniformTrack(track, side, 0, sizeCode);
-    for (const int sector : sectors) {
-        plan.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
-                                sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
-    }
-    return plan;
-}
-
-DskPlan planOf(int tracks, int sides, const std::vector<int>& sectors, int sizeCode = 2) {
-    DskPlan plan{.tracks = static_cast<std::uint8_t>(tracks), .sides = static_cast<std::uint8_t>(sides)};
-    for (int p = 0; p < tracks * sides; ++p) plan.trackBlocks.push_back(trackNumbered(p / sides, p % sides, sectors, sizeCode));
-    return plan;
-}
-
 Bytes truncated(Bytes image, std::size_t length) {
     image.resize(length);
     return image;
@@ -162,50 +126,50 @@ Bytes truncated(Bytes image, std::size_t length) {
 // Images of every shape other programs write, and broken ones: the prediction holds for each.
 TEST(SekinfoConsistency, ImagesBuiltInCode) {
     const std::vector<int> cpcData{0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5};
-    DskPlan unformatted = planOf(40, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    DskPlan unformatted = numberedImage(40, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     unformatted.trackBlocks.pop_back();
     std::vector<std::uint8_t> table(40, 19);
     table[39] = 0;
     unformatted.trackSizeTable = table;
-    DskPlan misfit = planOf(20, 1, {1, 2, 3});
+    DskPlan misfit = numberedImage(20, 1, {1, 2, 3});
     misfit.trackBlocks[4].sectors[1].data.resize(1024, 0xAA);  // a 1024-byte sector under code 2
-    DskPlan firstTrackDiffers = planOf(20, 2, {5, 1, 4, 2, 3});
-    firstTrackDiffers.trackBlocks[0] = trackNumbered(0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+    DskPlan firstTrackDiffers = numberedImage(20, 2, {5, 1, 4, 2, 3});
+    firstTrackDiffers.trackBlocks[0] = numberedTrack(0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
                                                            19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, 0);
-    DskPlan mixedNumbers = planOf(20, 1, {1, 2, 3, 5});
-    mixedNumbers.trackBlocks[3] = trackNumbered(3, 0, {0x43, 0x41, 0x42, 0x44});
-    DskPlan tooMany = planOf(20, 1, {1, 2, 3});
+    DskPlan mixedNumbers = numberedImage(20, 1, {1, 2, 3, 5});
+    mixedNumbers.trackBlocks[3] = numberedTrack(3, 0, {0x43, 0x41, 0x42, 0x44});
+    DskPlan tooMany = numberedImage(20, 1, {1, 2, 3});
     tooMany.trackBlocks[2].claimedSectorCount = 30;
-    Bytes badMagic = dskImage(planOf(20, 2, {1, 2, 3}));
+    Bytes badMagic = dskImage(numberedImage(20, 2, {1, 2, 3}));
     badMagic[256 + 5 * 7 * 256 + 2] = 'x';
-    Bytes standard = dskImage(planOf(20, 1, {1, 2, 3}));
+    Bytes standard = dskImage(numberedImage(20, 1, {1, 2, 3}));
     const std::string standardMagic = "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
     std::copy(standardMagic.begin(), standardMagic.end(), standard.begin());
-    DskPlan entryAfterLast = planOf(20, 1, {1, 2, 3, 4, 5});
+    DskPlan entryAfterLast = numberedImage(20, 1, {1, 2, 3, 4, 5});
     std::vector<std::uint8_t> longerTable(20, 11);
     longerTable.push_back(0xFF);  // an entry for a track block the image does not have
     entryAfterLast.trackSizeTable = longerTable;
-    Bytes tooManyBlocks = dskImage(planOf(20, 2, {1, 2}));
-    tooManyBlocks[0x30] = 103;
+    DskPlan tooManyBlocks = numberedImage(20, 2, {1, 2});
+    tooManyBlocks.tracks = 103;  // 206 track blocks
 
     const std::vector<std::pair<std::string, Bytes>> images = {
-        {"Regular", dskImage(planOf(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}))},
-        {"CpcData", dskImage(planOf(40, 1, cpcData))},
-        {"CpcSystemTwoSides", dskImage(planOf(20, 2, {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49}))},
-        {"NumberedFromZero", dskImage(planOf(20, 2, {3, 0, 4, 1, 2}, 1))},
+        {"Regular", dskImage(numberedImage(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}))},
+        {"CpcData", dskImage(numberedImage(40, 1, cpcData))},
+        {"CpcSystemTwoSides", dskImage(numberedImage(20, 2, {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49}))},
+        {"NumberedFromZero", dskImage(numberedImage(20, 2, {3, 0, 4, 1, 2}, 1))},
         {"NotConsecutive", dskImage(mixedNumbers)},
-        {"RepeatedNumbers", dskImage(planOf(20, 1, {1, 3, 3, 2}))},
+        {"RepeatedNumbers", dskImage(numberedImage(20, 1, {1, 3, 3, 2}))},
         {"FirstTrackDiffers", dskImage(firstTrackDiffers)},
         {"Unformatted", dskImage(unformatted)},
         {"Misfit", dskImage(misfit)},
         {"TooManySectors", dskImage(tooMany)},
         {"BadTrackMagic", badMagic},
-        {"TooManyTrackBlocks", tooManyBlocks},
-        {"TruncatedInSector", truncated(dskImage(planOf(20, 1, cpcData)), 256 + 3 * 19 * 256 + 1000)},
-        {"TruncatedInTrackInfo", truncated(dskImage(planOf(20, 1, cpcData)), 256 + 3 * 19 * 256 + 100)},
-        {"TruncatedDiskInfo", truncated(dskImage(planOf(20, 1, cpcData)), 100)},
+        {"TooManyTrackBlocks", dskImage(tooManyBlocks)},
+        {"TruncatedInSector", truncated(dskImage(numberedImage(20, 1, cpcData)), 256 + 3 * 19 * 256 + 1000)},
+        {"TruncatedInTrackInfo", truncated(dskImage(numberedImage(20, 1, cpcData)), 256 + 3 * 19 * 256 + 100)},
+        {"TruncatedDiskInfo", truncated(dskImage(numberedImage(20, 1, cpcData)), 100)},
         {"TableEntryAfterTheLastBlock", dskImage(entryAfterLast)},
-        {"TrailingBytes", concat({dskImage(planOf(20, 1, {2, 1, 3})), Bytes(7, 0)})},
+        {"TrailingBytes", concat({dskImage(numberedImage(20, 1, {2, 1, 3})), Bytes(7, 0)})},
         {"Standard", standard},
         {"Empty", {}},
         {"Raw720K", Bytes(737280, 0xE5)},

@@ -4,6 +4,7 @@
 #include "support/json_reader.hpp"
 #include "support/program_runner.hpp"
 
+#include "dsk/disk_info.hpp"
 #include "sekinfo/disk_formats.hpp"
 
 #include <gtest/gtest.h>
@@ -23,21 +24,6 @@ RunResult runSekinfo(const std::vector<std::string>& arguments, const std::files
     return runTool(command, folder);
 }
 
-TrackPlan trackNumbered(int track, int side, const std::vector<int>& sectors, int sizeCode = 2) {
-    TrackPlan plan = uniformTrack(track, side, 0, sizeCode);
-    for (const int sector : sectors) {
-        plan.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
-                                sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
-    }
-    return plan;
-}
-
-DskPlan planOf(int tracks, int sides, const std::vector<int>& sectors, int sizeCode = 2) {
-    DskPlan plan{.tracks = static_cast<std::uint8_t>(tracks), .sides = static_cast<std::uint8_t>(sides)};
-    for (int p = 0; p < tracks * sides; ++p) plan.trackBlocks.push_back(trackNumbered(p / sides, p % sides, sectors, sizeCode));
-    return plan;
-}
-
 struct GoldenCase {
     std::string name;
     std::string file;
@@ -45,23 +31,23 @@ struct GoldenCase {
 };
 
 std::vector<GoldenCase> goldenCases() {
-    DskPlan interleaved = planOf(20, 2, {1, 3, 5, 7, 9, 2, 4, 6, 8});
-    interleaved.trackBlocks[0] = trackNumbered(0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9});
-    interleaved.trackBlocks[1] = trackNumbered(0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
-    DskPlan unformatted = planOf(20, 1, {1, 2, 3, 4, 5});
+    DskPlan interleaved = numberedImage(20, 2, {1, 3, 5, 7, 9, 2, 4, 6, 8});
+    interleaved.trackBlocks[0] = numberedTrack(0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    interleaved.trackBlocks[1] = numberedTrack(0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    DskPlan unformatted = numberedImage(20, 1, {1, 2, 3, 4, 5});
     unformatted.trackBlocks.resize(18);
     std::vector<std::uint8_t> table(20, 11);
     table[18] = table[19] = 0;
     unformatted.trackSizeTable = table;
-    DskPlan misfit = planOf(20, 1, {1, 2, 3, 4, 5});
+    DskPlan misfit = numberedImage(20, 1, {1, 2, 3, 4, 5});
     misfit.trackBlocks[7].sectors[1].data.resize(1024, 0xAA);
-    Bytes standard = dskImage(planOf(20, 1, {1, 2, 3}));
+    Bytes standard = dskImage(numberedImage(20, 1, {1, 2, 3}));
     const std::string standardMagic = "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
     std::copy(standardMagic.begin(), standardMagic.end(), standard.begin());
     return {
-        {"Regular", "plain.dsk", dskImage(planOf(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}))},
+        {"Regular", "plain.dsk", dskImage(numberedImage(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}))},
         {"Interleaved", "skew.dsk", dskImage(interleaved)},
-        {"CpcData", "cpc.dsk", dskImage(planOf(40, 1, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5}))},
+        {"CpcData", "cpc.dsk", dskImage(numberedImage(40, 1, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5}))},
         {"Unformatted", "part.dsk", dskImage(unformatted)},
         {"Misfit", "weak.dsk", dskImage(misfit)},
         {"Standard", "old.dsk", standard},
@@ -224,9 +210,11 @@ TEST(SekinfoCommandLine, UnreadableFilesDoNotStopTheRest) {
 // Creator texts and file names are arbitrary bytes: JSON stays valid and says them exactly, with
 // bytes that are no UTF-8 read as Latin-1; the text report shows them as \xNN.
 TEST(SekinfoReports, EveryByteOfACreatorAndANameIsEscaped) {
-    Bytes image = dskImage(planOf(20, 1, {1, 2, 3, 4, 5}));
+    Bytes image = dskImage(numberedImage(20, 1, {1, 2, 3, 4, 5}));
     const std::string creator = std::string("\"\\\x01\n\xC3\xA9\xFF\x7F", 8) + "abcdef";
-    std::copy(creator.begin(), creator.end(), image.begin() + 0x22);
+    dsk::Block header{};
+    dsk::encodeDiskInfo({.creator = creator}, header);
+    image = withCreatorOf(image, Bytes(header.begin(), header.end()));
     const std::string name = "a \"b\"\t\xE9.dsk";
     TempFolder folder;
     writeFile(folder / name, image);

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Full conversions through both programs under valgrind's memcheck, the largest image included,
-# and the main failing runs: any invalid access, use of an uninitialised byte or leak fails the
+# sekinfo's descriptions of every image and file made here, and the main failing runs: any invalid access, use of an uninitialised byte or leak fails the
 # run, and each run must still end with its own status.
 set -euo pipefail
 source .ci/lib.sh
 require_tools valgrind:valgrind
-if [ ! -x build/sekpack/sekpack ] || [ ! -x build/sekpeel/sekpeel ]; then
-  cmake -S . -B build && cmake --build build -j2 --target sekpack sekpeel
+if [ ! -x build/sekpack/sekpack ] || [ ! -x build/sekpeel/sekpeel ] || [ ! -x build/sekinfo/sekinfo ]; then
+  cmake -S . -B build && cmake --build build -j2 --target sekpack sekpeel sekinfo
 fi
 sekpack=$(realpath build/sekpack/sekpack)
 sekpeel=$(realpath build/sekpeel/sekpeel)
+sekinfo=$(realpath build/sekinfo/sekinfo)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,3 +54,9 @@ expect 3 "$sekpeel" pc.dsk pc.dsk
 expect 10 "$sekpeel" -q2,1 pc.dsk wrong.raw
 expect 99 "$sekpack" -t80x -s9 -l2 pc.raw out.dsk
 expect 100 "$sekpeel"
+
+# sekinfo reads every kind of file, and fails cleanly on one it cannot read.
+expect 0 "$sekinfo" largest.dsk pc.dsk odd.dsk truncated.dsk largest.raw odd.raw
+expect 0 "$sekinfo" --json largest.dsk pc.dsk odd.dsk truncated.dsk largest.raw odd.raw
+expect 1 "$sekinfo" missing.dsk pc.dsk
+expect 2 "$sekinfo" --unknown

@@ -4,6 +4,7 @@
 #include "dsk/disk_info.hpp"
 #include "dsk/track_info.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -57,6 +58,38 @@ TrackPlan uniformTrack(int track, int side, int count, int sizeCode, int first) 
                                 sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
     }
     return plan;
+}
+
+TrackPlan numberedTrack(int track, int side, const std::vector<int>& sectors, int sizeCode) {
+    TrackPlan plan = uniformTrack(track, side, 0, sizeCode);
+    for (const int sector : sectors) {
+        plan.sectors.push_back({static_cast<std::uint8_t>(sector), static_cast<std::uint8_t>(sizeCode),
+                                sectorBytes(track, side, sector, std::size_t{128} << sizeCode)});
+    }
+    return plan;
+}
+
+DskPlan numberedImage(int tracks, int sides, const std::vector<int>& sectors, int sizeCode) {
+    DskPlan plan{.tracks = static_cast<std::uint8_t>(tracks), .sides = static_cast<std::uint8_t>(sides)};
+    for (int p = 0; p < tracks * sides; ++p) plan.trackBlocks.push_back(numberedTrack(p / sides, p % sides, sectors, sizeCode));
+    return plan;
+}
+
+Bytes withCreatorOf(Bytes image, const Bytes& like) {
+    if (image.size() < dsk::kBlockSize || like.size() < dsk::kBlockSize) return image;
+    dsk::Block header{};
+    std::copy_n(like.begin(), dsk::kBlockSize, header.begin());
+    const dsk::DecodedDiskInfo likeHeader = dsk::decodeDiskInfo(header);
+    std::copy_n(image.begin(), dsk::kBlockSize, header.begin());
+    const dsk::DecodedDiskInfo decoded = dsk::decodeDiskInfo(header);
+    dsk::DiskInfoBlock info;
+    info.creator = std::string_view(likeHeader.creator.data(), likeHeader.creator.size());
+    info.tracks = decoded.tracks;
+    info.sides = decoded.sides;
+    info.trackSizes = decoded.trackSizes;
+    dsk::encodeDiskInfo(info, header);
+    std::copy(header.begin(), header.end(), image.begin());
+    return image;
 }
 
 Bytes dskImage(const DskPlan& plan) {

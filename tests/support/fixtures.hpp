@@ -71,6 +71,16 @@ struct DskPlan {
 // A track of `count` sectors numbered from `first`, data from sectorBytes().
 [[nodiscard]] TrackPlan uniformTrack(int track, int side, int count, int sizeCode, int first = 1);
 
+// A track whose sectors carry these numbers, in this order, data from sectorBytes().
+[[nodiscard]] TrackPlan numberedTrack(int track, int side, const std::vector<int>& sectors, int sizeCode = 2);
+
+// An image whose every track is numberedTrack() with these numbers.
+[[nodiscard]] DskPlan numberedImage(int tracks, int sides, const std::vector<int>& sectors, int sizeCode = 2);
+
+// The image with the creator of `like`'s Disk-Info block, the one field in which two writers'
+// images of the same disk may differ.
+[[nodiscard]] Bytes withCreatorOf(Bytes image, const Bytes& like);
+
 void writeFile(const std::filesystem::path& file, const Bytes& bytes);
 [[nodiscard]] Bytes readFile(const std::filesystem::path& file);
 [[nodiscard]] Bytes concat(const std::vector<Bytes>& parts);
