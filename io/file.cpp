@@ -13,6 +13,13 @@ bool InputFile::open(const char* path) {
     return handle_.has_value();
 }
 
+bool InputFile::openAtOnce(const char* path) {
+    close();
+    handle_ = platform::openForReadingAtOnce(path);
+    positionable_ = !handle_ || platform::canPosition(*handle_);
+    return handle_.has_value();
+}
+
 void InputFile::close() {
     if (handle_) platform::closeAfterReading(*handle_);
     handle_.reset();

@@ -112,10 +112,8 @@ bool createReplacement(const char* path, const struct stat& existing, Target& ta
     return true;
 }
 
-}  // namespace
-
-std::optional<Handle> openForReading(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+// An opened descriptor, once it is known to be no directory and locked against other runs.
+std::optional<Handle> readableOrNone(int fd) {
     if (fd < 0) return std::nullopt;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || !lockAgainstOtherRuns(fd, status)) {
@@ -124,6 +122,25 @@ std::optional<Handle> openForReading(const char* path) {
     }
     return fd;
 }
+
+}  // namespace
+
+std::optional<Handle> openForReading(const char* path) { return readableOrNone(::open(path, O_RDONLY | O_CLOEXEC)); }
+
+std::optional<Handle> openForReadingAtOnce(const char* path) {
+    // Opening a FIFO for reading waits for a writer unless it is asked not to block; reads then
+    // block again as on any other file.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    return readableOrNone(fd);
+}
+
 
 bool canPosition(Handle handle) { return ::lseek(descriptor(handle), 0, SEEK_CUR) >= 0; }
 

@@ -103,6 +103,9 @@ std::optional<Handle> openForReading(const char* path) {
     return portable(handle);
 }
 
+// Opening never waits on Windows: a named pipe with no server fails to open.
+std::optional<Handle> openForReadingAtOnce(const char* path) { return openForReading(path); }
+
 bool canPosition(Handle handle) { return isDisk(native(handle)); }
 
 std::optional<Target> openTarget(const char* path, std::optional<Handle> source) {

@@ -199,6 +199,7 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         break;
     case ImageKind::Raw:
         writePeel(json, report);
+        if (!survey.fileLength) break;  // a device or the like: no size to fit a geometry to
         writeFormats(json, report, "geometries", report.rawSize.common, report.rawSize.others);
         if (report.rawSize.common.empty()) writeFormats(json, report, "nearest", report.rawSize.nearest, {});
         break;

@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,9 @@ TEST(SekinfoGolden, TextAndJsonReports) {
         const RunResult json = runSekinfo({"--json", c.file}, folder.path());
         EXPECT_EQ(json.exitStatus, 0);
         EXPECT_TRUE(parseJson(json.out).has_value()) << json.out;
-        if (!kExpected[i].json.empty()) EXPECT_EQ(json.out, kExpected[i].json);
+        if (!kExpected[i].json.empty()) {
+            EXPECT_EQ(json.out, kExpected[i].json);
+        }
         EXPECT_EQ(json.err, "");
     }
 }
@@ -187,7 +190,9 @@ TEST(SekinfoCommandLine, OptionsAndUsageErrors) {
         const RunResult result = runSekinfo(c.arguments, folder.path());
         EXPECT_EQ(result.exitStatus, c.status);
         EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
-        if (c.outStart.empty()) EXPECT_EQ(result.out, "");
+        if (c.outStart.empty()) {
+            EXPECT_EQ(result.out, "");
+        }
         EXPECT_EQ(result.err, c.err);
     }
 }
@@ -198,10 +203,13 @@ TEST(SekinfoCommandLine, UnreadableFilesDoNotStopTheRest) {
     TempFolder folder;
     writeFile(folder / "odd.raw", Bytes(1000, 0));
     std::filesystem::create_directory(folder / "folder");
-    const RunResult text = runSekinfo({"missing.dsk", "odd.raw", "folder"}, folder.path());
+    // A FIFO that nothing writes to neither holds sekinfo up nor can be read twice.
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    const RunResult text = runSekinfo({"missing.dsk", "odd.raw", "folder", "fifo"}, folder.path());
     EXPECT_EQ(text.exitStatus, 1);
     EXPECT_EQ(text.out, kExpected.back().text);
-    EXPECT_EQ(text.err, "sekinfo: missing.dsk: cannot be opened for reading\nsekinfo: folder: cannot be opened for reading\n");
+    EXPECT_EQ(text.err, "sekinfo: missing.dsk: cannot be opened for reading\nsekinfo: folder: cannot be opened for reading\n"
+                        "sekinfo: fifo: cannot be read at positions (a pipe or a terminal)\n");
     const RunResult json = runSekinfo({"--json", "missing.dsk", "odd.raw"}, folder.path());
     EXPECT_EQ(json.exitStatus, 1);
     EXPECT_EQ(json.out, "{\"file\":\"missing.dsk\",\"error\":\"cannot be opened for reading\"}\n" + kExpected.back().json);
@@ -239,11 +247,20 @@ TEST(SekinfoReports, EveryByteOfACreatorAndANameIsEscaped) {
 TEST(SekinfoFormats, ReadmeTableIsTheProgramsTable) {
     std::ifstream readme(SEK_README);
     ASSERT_TRUE(readme) << SEK_README;
-    const std::regex row(R"(^\| (.+?) \| `([a-z0-9]+)` \| [a-z]+ \| `(sekpack [^`]*)` \|.*)");
+    // Rows: | disk | `libdsk format` | libdsk sides | `sekpack ...` | ...
+    auto trimmed = [](std::string text) {
+        text.erase(0, text.find_first_not_of(" `"));
+        text.erase(text.find_last_not_of(" `") + 1);
+        return text;
+    };
     std::vector<std::string> inReadme;
     for (std::string line; std::getline(readme, line);) {
-        std::smatch match;
-        if (std::regex_match(line, match, row)) inReadme.push_back(match[1].str() + " | " + match[2].str() + " | " + match[3].str());
+        std::vector<std::string> cells;
+        for (std::size_t from = 0, bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1) {
+            cells.push_back(line.substr(from, bar - from));
+        }
+        if (cells.size() < 5 || cells[2].find(" `") != 0 || cells[4].find(" `sekpack ") != 0) continue;
+        inReadme.push_back(trimmed(cells[1]) + " | " + trimmed(cells[2]) + " | " + trimmed(cells[4]));
     }
     std::vector<std::string> inProgram;
     for (const sekinfo::DiskFormat& format : sekinfo::commonDiskFormats()) {
