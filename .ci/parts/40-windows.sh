@@ -17,7 +17,7 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 cmake --build build-windows -j2
 
 windows_programs=(build-windows/sekpack/sekpack.exe build-windows/sekpeel/sekpeel.exe
-                  build-windows/tests/hold_file.exe)
+                  build-windows/sekinfo/sekinfo.exe build-windows/tests/hold_file.exe)
 for program in "${windows_programs[@]}"; do
   # Everything else (the C++ runtime, libgcc, winpthread) must be linked in.
   others=$(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print tolower($3) }' |
