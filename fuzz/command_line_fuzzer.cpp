@@ -161,6 +161,12 @@ void checkSekpeel(const Sandbox& s, const std::vector<std::string>& arguments) {
     const ExpectedRaw expected = expectedRaw(image, model.list, model.keepCount);
     expectEqualStatus("sekpeel's conversion", run.status, expected.status);
     expectConsole(run, sekpeelConsole(expected.status, true, outcome.source));
+    // An existing target is replaced only by a conversion that succeeds; a new one keeps what
+    // was written before the failure.
+    if (expected.status != 0 && isReadableFile(s, outcome.target)) {
+        expectOnlyTargetChanged(s, "");
+        return;
+    }
     expectOnlyTargetChanged(s, outcome.target);
     expectEqualBytes("sekpeel's RAW image", readBytes(outcome.target), expected.raw);
 }
