@@ -39,6 +39,13 @@ struct ImageSurvey {
     std::array<TrackBlockSurvey, dsk::kMaxTrackBlocks> blocks{};
 };
 
+// A block that a plain reading takes sectors from: formatted, its Track-Info block in the file and
+// readable, with at least one sector.
+[[nodiscard]] inline bool hasSectors(const TrackBlockSurvey& block) {
+    return block.tableEntry != 0 && block.trackInfoInFile && block.plainReading.verdict == dsk::TrackVerdict::Readable &&
+           block.track.fields.sectorCount > 0;
+}
+
 // Fills `survey` from the open file; false when the system reports a read error.
 [[nodiscard]] bool surveyImage(io::InputFile& file, ImageSurvey& survey);
 

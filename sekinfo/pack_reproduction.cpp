@@ -27,11 +27,6 @@ struct Geometry {
     std::uint8_t fillerByte = 0;
 };
 
-bool hasSectors(const TrackBlockSurvey& block) {
-    return block.tableEntry != 0 && block.trackInfoInFile && block.plainReading.verdict == dsk::TrackVerdict::Readable &&
-           block.track.fields.sectorCount > 0;
-}
-
 std::string hexByte(std::uint8_t value) {
     std::array<char, 3> text{};
     std::snprintf(text.data(), text.size(), "%02X", value);

@@ -93,12 +93,6 @@ bool storedInNumericOrder(const dsk::TrackInfoBlock& track) {
     return true;
 }
 
-// Blocks a plain reading takes: formatted, with a readable Track-Info block and sectors.
-bool hasSectors(const TrackBlockSurvey& block) {
-    return block.tableEntry != 0 && block.trackInfoInFile && block.plainReading.verdict == dsk::TrackVerdict::Readable &&
-           block.track.fields.sectorCount > 0;
-}
-
 // One list whose first numbers are each block's needs, or none when two needs disagree.
 std::optional<std::vector<std::int32_t>> oneListFor(const ImageSurvey& survey, std::size_t from) {
     std::vector<std::int32_t> longest;
