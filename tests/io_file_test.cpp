@@ -8,6 +8,10 @@
 
 #include <filesystem>
 #include <random>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +43,47 @@ TEST(InputFile, PositionedReadsMatchTheFile) {
         ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(expected),
                                content.begin() + static_cast<std::ptrdiff_t>(at)));
     }
+}
+
+// A pipe is read front to back: forward over any gap, back within the kept window, and no further.
+TEST(InputFile, PipeKeepsOnlyWhatLiesCloseBehind) {
+    const Bytes content = patterned(200000);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t put = ::write(ends[1], content.data() + done, content.size() - done);
+            if (put <= 0) break;
+            done += static_cast<std::size_t>(put);
+        }
+        ::close(ends[1]);
+    });
+    io::InputFile file;
+    ASSERT_TRUE(file.open(("/proc/self/fd/" + std::to_string(ends[0])).c_str()));
+    EXPECT_FALSE(file.canPosition());
+    std::array<std::uint8_t, 1024> buffer{};
+    auto readAt = [&](std::uint64_t at) {
+        file.seek(at);
+        const io::ReadResult read = file.read(buffer);
+        if (!read.failed && read.delivered > 0) {
+            EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.delivered),
+                                   content.begin() + static_cast<std::ptrdiff_t>(at)));
+        }
+        return read;
+    };
+    EXPECT_EQ(readAt(0).delivered, 1024u);
+    EXPECT_EQ(readAt(150000).delivered, 1024u);  // past a gap of far more than a window
+    const std::uint64_t kept = 150000 + 1024 - io::InputFile::kStreamKept;
+    EXPECT_EQ(readAt(kept).delivered, 1024u);
+    EXPECT_TRUE(readAt(kept - 1).failed) << "bytes dropped behind the window";
+    EXPECT_EQ(readAt(content.size() - 10).delivered, 10u);
+    const io::ReadResult beyond = readAt(content.size() + 5000);
+    EXPECT_FALSE(beyond.failed);
+    EXPECT_EQ(beyond.delivered, 0u);
+    file.close();
+    ::close(ends[0]);
+    writer.join();
 }
 
 TEST(InputFile, RefusesMissingFilesAndFolders) {
