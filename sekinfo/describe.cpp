@@ -52,8 +52,11 @@ DescribeStatus describeFile(const char* file, FileReport& report) {
         return DescribeStatus::Described;
     case ImageKind::ExtendedDsk: break;
     }
-    report.runs = trackRuns(report.survey);
-    report.problems = trackProblems(report.survey);
+    // A Disk-Info block cut short places no track block: there are no tracks to tell of.
+    if (report.survey.diskInfoInFile) {
+        report.runs = trackRuns(report.survey);
+        report.problems = trackProblems(report.survey);
+    }
     report.numericOrder = numericOrderOptions(report.survey);
     const PeelPrediction* rawWriter = &report.plainPeel;
     if (report.numericOrder) {

@@ -183,6 +183,8 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         json.number(survey.blockCount);
         json.key("table_size");
         json.number(survey.tableLength);
+        json.key("disk_info_complete");
+        json.boolean(survey.diskInfoInFile);
         writeRuns(json, report);
         writeProblems(json, report);
         writePeel(json, report);

@@ -50,6 +50,7 @@ public:
     PackReproduction run() {
         if (survey_.kind != ImageKind::ExtendedDsk) return result_;
         if (peel_.status != sekpeel::ExitStatus::Converted) note(PackObstacle::SekpeelFails);
+        if (!survey_.diskInfoInFile) return finish();  // nothing beyond the header was read
         const auto first = std::find_if(survey_.blocks.begin(), survey_.blocks.begin() + static_cast<std::ptrdiff_t>(survey_.surveyedBlocks), hasSectors);
         if (first == survey_.blocks.begin() + static_cast<std::ptrdiff_t>(survey_.surveyedBlocks)) {
             note(PackObstacle::NoSectors);
