@@ -13,9 +13,9 @@ bool InputFile::open(const char* path) {
     return handle_.has_value();
 }
 
-bool InputFile::openAtOnce(const char* path) {
+bool InputFile::openToLook(const char* path) {
     close();
-    handle_ = platform::openForReadingAtOnce(path);
+    handle_ = platform::openForLooking(path);
     positionable_ = !handle_ || platform::canPosition(*handle_);
     return handle_.has_value();
 }

@@ -14,8 +14,9 @@ using Handle = std::intptr_t;  // a descriptor on POSIX, a HANDLE on Windows
 // refuses directories, files another run holds, and anything else that cannot be read.
 [[nodiscard]] std::optional<Handle> openForReading(const char* path);
 
-// The same, but never waits: a FIFO that no program writes to opens at once, with nothing to read.
-[[nodiscard]] std::optional<Handle> openForReadingAtOnce(const char* path);
+// Opens an existing file only to look at it: other runs may read and write it meanwhile, and a
+// FIFO that no program writes to opens at once, with nothing to read. Refuses directories.
+[[nodiscard]] std::optional<Handle> openForLooking(const char* path);
 
 // Whether reads can be placed at any offset; false for pipes, FIFOs and terminals.
 [[nodiscard]] bool canPosition(Handle handle);

@@ -112,11 +112,12 @@ bool createReplacement(const char* path, const struct stat& existing, Target& ta
     return true;
 }
 
-// An opened descriptor, once it is known to be no directory and locked against other runs.
-std::optional<Handle> readableOrNone(int fd) {
+// An opened descriptor, once it is known to be no directory and, for a conversion, locked against
+// other runs.
+std::optional<Handle> readableOrNone(int fd, bool lock) {
     if (fd < 0) return std::nullopt;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || !lockAgainstOtherRuns(fd, status)) {
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || (lock && !lockAgainstOtherRuns(fd, status))) {
         ::close(fd);
         return std::nullopt;
     }
@@ -125,9 +126,11 @@ std::optional<Handle> readableOrNone(int fd) {
 
 }  // namespace
 
-std::optional<Handle> openForReading(const char* path) { return readableOrNone(::open(path, O_RDONLY | O_CLOEXEC)); }
+std::optional<Handle> openForReading(const char* path) {
+    return readableOrNone(::open(path, O_RDONLY | O_CLOEXEC), true);
+}
 
-std::optional<Handle> openForReadingAtOnce(const char* path) {
+std::optional<Handle> openForLooking(const char* path) {
     // Opening a FIFO for reading waits for a writer unless it is asked not to block; reads then
     // block again as on any other file.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -138,7 +141,7 @@ std::optional<Handle> openForReadingAtOnce(const char* path) {
             return std::nullopt;
         }
     }
-    return readableOrNone(fd);
+    return readableOrNone(fd, false);
 }
 
 

@@ -88,12 +88,10 @@ bool createReplacement(const char* path, HANDLE existing, Target& target) {
     return false;
 }
 
-}  // namespace
-
-std::optional<Handle> openForReading(const char* path) {
+std::optional<Handle> openExisting(const char* path, DWORD sharing) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open at all; the check below keeps
     // that from resting on a flag left out.
-    const HANDLE handle = CreateFileA(path, GENERIC_READ, kNoSharing, nullptr, OPEN_EXISTING,
+    const HANDLE handle = CreateFileA(path, GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     if (GetFileType(handle) == FILE_TYPE_DISK && isFolder(handle)) {
@@ -103,8 +101,14 @@ std::optional<Handle> openForReading(const char* path) {
     return portable(handle);
 }
 
+}  // namespace
+
+std::optional<Handle> openForReading(const char* path) { return openExisting(path, kNoSharing); }
+
 // Opening never waits on Windows: a named pipe with no server fails to open.
-std::optional<Handle> openForReadingAtOnce(const char* path) { return openForReading(path); }
+std::optional<Handle> openForLooking(const char* path) {
+    return openExisting(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
 
 bool canPosition(Handle handle) { return isDisk(native(handle)); }
 

@@ -34,7 +34,7 @@ DescribeStatus describeFile(const char* file, FileReport& report) {
     report.extendedCommand.clear();
 
     io::InputFile image;
-    if (!image.openAtOnce(file)) return DescribeStatus::CannotOpen;
+    if (!image.openToLook(file)) return DescribeStatus::CannotOpen;
     // Every description reads the file more than once, at positions.
     if (!image.canPosition()) return DescribeStatus::NotPositionable;
     if (!surveyImage(image, report.survey)) return DescribeStatus::ReadError;

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -213,6 +216,19 @@ TEST(SekinfoCommandLine, UnreadableFilesDoNotStopTheRest) {
     const RunResult json = runSekinfo({"--json", "missing.dsk", "odd.raw"}, folder.path());
     EXPECT_EQ(json.exitStatus, 1);
     EXPECT_EQ(json.out, "{\"file\":\"missing.dsk\",\"error\":\"cannot be opened for reading\"}\n" + kExpected.back().json);
+}
+
+// sekinfo only looks: a file that a conversion holds locked is described all the same.
+TEST(SekinfoCommandLine, DescribesAFileAConversionHolds) {
+    TempFolder folder;
+    writeFile(folder / "odd.raw", Bytes(1000, 0));
+    const int fd = ::open((folder / "odd.raw").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const RunResult text = runSekinfo({"odd.raw"}, folder.path());
+    ::close(fd);
+    EXPECT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_EQ(text.out, kExpected.back().text);
 }
 
 // Creator texts and file names are arbitrary bytes: JSON stays valid and says them exactly, with

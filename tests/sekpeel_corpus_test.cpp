@@ -165,7 +165,10 @@ TEST(SekpeelCorpus, EveryImageConvertsToItsSectorsOrIsRefused) {
         for (const auto& track : *tracks) longest = std::max(longest, track.size());
         if (longest == 0 || longest > 28) continue;
         std::string list = "-q1";
-        for (std::size_t k = 2; k <= longest; ++k) list += "," + std::to_string(k);
+        for (std::size_t k = 2; k <= longest; ++k) {
+            list += ',';
+            list += std::to_string(k);
+        }
         const Listed expected = numericOrder(*tracks, longest);
         const RunResult listed = peel(path, work, {list});
         EXPECT_EQ(listed.exitStatus, expected.status) << list;
