@@ -44,11 +44,19 @@ require_tools() {
   done
 }
 
-# Fails, naming them, when the ctest output in the file $1 shows skipped tests. The disk image
-# corpus is the one exception: it is not part of the project, and its tests skip where it is not.
+# Fails, naming them, when the ctest run whose output is in the file $1 skipped tests; $2 is its
+# build folder. The disk image corpus is the one exception: it is not part of the project, and
+# the tests that read it skip, saying so, where it is not.
 fail_on_skipped_tests() {
-  local skipped
-  skipped=$(grep -F '***Skipped' "$1" | grep -v 'Corpus\.' || true)
+  local log=$1 details=$2/Testing/Temporary/LastTest.log number skipped=""
+  while read -r number; do
+    # The test's own output, in ctest's log of the run.
+    if awk -v n="$number" '$0 ~ "^" n "/[0-9]+ Testing: " { inside = 1; next }
+                           /^[0-9]+\/[0-9]+ Testing: / { inside = 0 } inside' "$details" | grep -q 'dsk-corpus'; then
+      continue
+    fi
+    skipped+=$(grep -F "Test #$number:" "$log")$'\n'
+  done < <(grep -F '***Skipped' "$log" | sed -n 's/.*Test *#\([0-9]*\):.*/\1/p')
   if [ -n "$skipped" ]; then
     echo "tests skipped, though every check must run here:" >&2
     echo "$skipped" >&2

@@ -8,4 +8,4 @@ rm -rf build
 {
 cmake -S . -B build -DSEK_BUILD_TESTS=ON && cmake --build build -j2 && ctest --test-dir build --output-on-failure
 } 2>&1 | tee "$log"
-fail_on_skipped_tests "$log"
+fail_on_skipped_tests "$log" build

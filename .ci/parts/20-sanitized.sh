@@ -9,4 +9,4 @@ rm -rf build-sanitized
 cmake -S . -B build-sanitized -DSEK_SANITIZE=ON
 cmake --build build-sanitized -j2
 ctest --test-dir build-sanitized --output-on-failure | tee build-sanitized/ctest.log
-fail_on_skipped_tests build-sanitized/ctest.log
+fail_on_skipped_tests build-sanitized/ctest.log build-sanitized

@@ -52,4 +52,4 @@ cmake --build build-wine -j2 --target sekpack_cli_tests sekpeel_cli_tests round_
 ctest --test-dir build-wine -L cli --output-on-failure --no-tests=error -j2 | tee build-wine/ctest.log
 # The cases that compare with the Linux programs and hold files open skip only when the programs
 # under test are this build's own: a skip here means the settings above never reached the tests.
-fail_on_skipped_tests build-wine/ctest.log
+fail_on_skipped_tests build-wine/ctest.log build-wine

@@ -8,7 +8,7 @@ require_tools mandoc:mandoc man:man-db gzip:gzip dpkg-deb:dpkg lintian:lintian d
 
 echo "--- packaging tests, every tool present"
 ctest --test-dir build -L packaging --output-on-failure --no-tests=error | tee build/packaging.log
-fail_on_skipped_tests build/packaging.log
+fail_on_skipped_tests build/packaging.log build
 
 # The body of the n-th sh block under a README heading.
 readme_block() {
