@@ -154,7 +154,8 @@ TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
     const RunResult result = runScript(builtProgramPath("SEKPACK"),
                                        "mkfifo fifo && { (head -c 1000 in.raw; sleep 2) > fifo & } && "
                                        "{ \"$0\" -t20 -s5 -l1 fifo out.dsk > /dev/null & } && p=$! && "
-                                       "until ls .out.dsk.* > /dev/null 2>&1; do sleep 0.02; done && "
+                                       "i=0; until ls .out.dsk.* > /dev/null 2>&1 || [ $i -ge 500 ]; do "
+                                       "sleep 0.02; i=$((i + 1)); done; "
                                        "kill -TERM $p; wait $p; echo $?",
                                        folder.path());
     EXPECT_EQ(result.out, "143\n") << "ended by SIGTERM";
