@@ -97,6 +97,15 @@ public:
     // Closes after a failed conversion: a new target keeps what was written before the failure,
     // an existing one stays as it was.
     void abandon();
+    // Ends a conversion: close() after success, abandon() after a failure. False only when a
+    // conversion that succeeded did not reach the file after all.
+    [[nodiscard]] bool finish(bool converted) {
+        if (!converted) {
+            abandon();
+            return true;
+        }
+        return close();
+    }
 
 private:
     [[nodiscard]] bool flush();

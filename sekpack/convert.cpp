@@ -56,11 +56,7 @@ public:
         // A failed conversion leaves an existing target as it was. A write failure that only
         // shows when the data reaches the disk, or a replacement that cannot take the old file's
         // place, is still a failure.
-        if (status != ExitStatus::Converted) {
-            target_.abandon();
-        } else if (!target_.close()) {
-            status = ExitStatus::WriteFailed;
-        }
+        if (!target_.finish(status == ExitStatus::Converted)) status = ExitStatus::WriteFailed;
         source_.close();
         return status;
     }
