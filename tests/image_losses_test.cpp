@@ -94,6 +94,10 @@ TEST(ImageLosses, StandardImage) {
         }
     }
 
+    image[256 + block + 3] = 'X';  // the second block's magic: its sectors are unknown
+    EXPECT_EQ(readImageLosses(image)->blocksWithoutMagic, 1u);
+    EXPECT_EQ(readImageLosses(image)->sectors.size(), 27u);
+
     image.resize(image.size() - 1);
     EXPECT_FALSE(readImageLosses(image)->complete);
     EXPECT_FALSE(readImageLosses(Bytes(image.begin() + 1, image.end())));

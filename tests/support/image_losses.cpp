@@ -12,6 +12,8 @@ constexpr char kExtendedMagic[] = "EXTENDED CPC DSK File\r\nDisk-Info\r\n";
 constexpr std::size_t kExtendedMagicLength = 34;
 constexpr char kStandardMagic[] = "MV - CPC";
 constexpr std::size_t kStandardMagicLength = 8;
+constexpr char kTrackMagic[] = "Track-Info";
+constexpr std::size_t kTrackMagicLength = 10;
 constexpr std::size_t kBlock = 256;
 constexpr std::size_t kTracksAt = 0x30;
 constexpr std::size_t kSidesAt = 0x31;
@@ -95,6 +97,11 @@ std::optional<ImageReading> readImageLosses(const std::vector<std::uint8_t>& ima
         if (blockAt + kBlock > image.size()) {
             reading.complete = false;
             break;
+        }
+        if (std::memcmp(image.data() + blockAt, kTrackMagic, kTrackMagicLength) != 0) {
+            ++reading.blocksWithoutMagic;
+            blockAt += length;
+            continue;
         }
         const std::uint8_t trackCode = image[blockAt + kSizeCodeAt];
         const std::size_t count = std::min<std::size_t>(image[blockAt + kSectorCountAt], kMaxEntries);

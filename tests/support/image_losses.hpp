@@ -45,6 +45,7 @@ struct ImageReading {
     int tracks = 0;
     int sides = 0;
     bool complete = true;  // false when the file ends inside a track block it announces
+    std::size_t blocksWithoutMagic = 0;  // track blocks not starting "Track-Info": their sectors are unknown
     std::vector<ImageSector> sectors;
 };
 
