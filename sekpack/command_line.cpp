@@ -2,24 +2,24 @@
 #include "command_line.hpp"
 
 #include "cli/argument_scan.hpp"
-#include "dsk/limits.hpp"
-#include "dsk/number_text.hpp"
-#include "dsk/skew_list.hpp"
+#include "cli/number_text.hpp"
+#include "cli/option_ranges.hpp"
+#include "cli/skew_list_text.hpp"
 
 #include <string_view>
 
 namespace sekpack {
 namespace {
 
-bool storeDecimal(std::string_view value, std::int32_t low, std::int32_t high, std::int32_t& into) {
-    const auto number = dsk::parseStrictDecimal(value);
-    if (!number || *number < low || *number > high) return false;
+bool storeDecimal(std::string_view value, cli::Range range, std::int32_t& into) {
+    const auto number = cli::parseStrictDecimal(value);
+    if (!number || !range.holds(*number)) return false;
     into = *number;
     return true;
 }
 
 bool storeHex(std::string_view value, std::uint8_t& into) {
-    const auto number = dsk::parseStrictHexByte(value);
+    const auto number = cli::parseStrictHexByte(value);
     if (!number) return false;
     into = *number;
     return true;
@@ -33,23 +33,23 @@ bool storeSideLayout(dsk::SideLayout layout, SekpackSettings& settings) {
 
 // False when the option is unknown or its value is refused.
 bool applyOption(char letter, std::string_view value, SekpackSettings& settings) {
-    constexpr auto kListCapacity = dsk::kSekpackListCapacity;
+    constexpr auto kListCapacity = cli::kSekpackListCapacity;
     switch (letter) {
     case 'd': return storeSideLayout(dsk::SideLayout::Alternated, settings);
     case 'e': return storeSideLayout(dsk::SideLayout::Continuous, settings);
     case 'o': return storeSideLayout(dsk::SideLayout::SingleSided, settings);
-    case 't': return storeDecimal(value, 20, 102, settings.tracksPerSide);
-    case 's': return storeDecimal(value, 5, 29, settings.sectorsPerTrack);
-    case 'l': return storeDecimal(value, 0, 3, settings.sizeCode);
+    case 't': return storeDecimal(value, cli::kTracksPerSide, settings.tracksPerSide);
+    case 's': return storeDecimal(value, cli::kSectorsPerTrack, settings.sectorsPerTrack);
+    case 'l': return storeDecimal(value, cli::kSizeCode, settings.sizeCode);
     case 'k': {
-        const auto keep = dsk::parseKeepCount(value);
+        const auto keep = cli::parseKeepCount(value);
         if (keep) settings.keepCount = *keep;
         return keep.has_value();
     }
-    case 'q': settings.lists.target = dsk::parseSkewList(value, kListCapacity); return true;
-    case 'w': settings.lists.secondTarget = dsk::parseSkewList(value, kListCapacity); return true;
-    case 'r': settings.lists.source = dsk::parseSkewList(value, kListCapacity); return true;
-    case 'x': settings.lists.secondSource = dsk::parseSkewList(value, kListCapacity); return true;
+    case 'q': settings.lists.target = cli::parseSkewList(value, kListCapacity); return true;
+    case 'w': settings.lists.secondTarget = cli::parseSkewList(value, kListCapacity); return true;
+    case 'r': settings.lists.source = cli::parseSkewList(value, kListCapacity); return true;
+    case 'x': settings.lists.secondSource = cli::parseSkewList(value, kListCapacity); return true;
     case 'f': return storeHex(value, settings.fillerByte);
     case 'g': return storeHex(value, settings.gap3Length);
     default: return false;
