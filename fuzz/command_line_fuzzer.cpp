@@ -135,7 +135,7 @@ void checkSekpack(const Sandbox& s, const std::vector<std::string>& arguments) {
     expectOnlyTargetChanged(s, status == 0 ? outcome.target : "");
     if (status == 0) {
         const Bytes& raw = outcome.source == s.names[0] ? s.raw : s.dsk;
-        expectEqualBytes("sekpack's image", readBytes(outcome.target), expectedDsk(raw, model.geometry));
+        expectEqualBytes("sekpack's image", readBytes(outcome.target), expectedDsk(raw, model.settings));
     }
 }
 

@@ -19,7 +19,7 @@ struct CommandLineOutcome {
 
 struct SekpackCommandLine {
     CommandLineOutcome outcome;
-    Geometry geometry;  // complete when the status is 0
+    PackSettings settings;  // complete when the status is 0
 };
 
 struct SekpeelCommandLine {

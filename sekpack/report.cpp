@@ -3,6 +3,7 @@
 #include "report.hpp"
 
 #include "messages.hpp"
+#include "cli/message_text.hpp"
 
 #include <string_view>
 
@@ -44,10 +45,8 @@ void printReport(io::Console& console, ExitStatus status, const SekpackSettings&
     if (status == ExitStatus::Usage) {
         for (std::string_view line : usageLines()) writeLine(console.out, line);
     } else {
-        const StatusText message = statusText(status);
-        console.out << message.text;
         const char* argument = argumentNamedBy(status, settings);
-        if (message.namesArgument && argument) console.out << argument;
+        console.out << cli::fillIn(statusText(status).text, argument ? argument : "");
     }
     // Ends the message line, then leaves one empty line; after the usage text, two.
     endLine(console.out);

@@ -352,11 +352,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StreamSource, ::testing::Values(
     StreamCase{"PackAlternated", "SEKPACK", {"-t40", "-s9", "-l2"},
                [] { return rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2}); }, 0, 0},
     StreamCase{"PackOneSideWithLists", "SEKPACK", {"-o", "-t40", "-s9", "-l2", "-k3", "-q1,3,5,7,9,2,4,6,8", "-r2,1,3,4,5,6,7,8,9"},
-               [] { return rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided,
+               [] { return rawImage({.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided},
                                      .sourceOrder = {2, 1, 3, 4, 5, 6, 7, 8, 9}}); }, 0, 0},
     // Each track's last sector is read first: the whole track must still be at hand.
     StreamCase{"PackLargestInReverse", "SEKPACK", {"-t102", "-s29", "-l3", "-r" + listOf(descending(29))},
-               [] { return rawImage({.tracks = 102, .sectors = 29, .sizeCode = 3, .sourceOrder = descending(29)}); }, 0, 0},
+               [] { return rawImage({.geometry = {.tracks = 102, .sectors = 29, .sizeCode = 3}, .sourceOrder = descending(29)}); }, 0, 0},
     StreamCase{"PackShortRaw", "SEKPACK", {"-t40", "-s9", "-l2"},
                [] { Bytes raw = rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2}); raw.resize(raw.size() - 1000); return raw; },
                0, 0},

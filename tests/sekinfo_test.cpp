@@ -281,7 +281,7 @@ TEST(SekinfoFormats, ReadmeTableIsTheProgramsTable) {
     std::vector<std::string> inProgram;
     for (const sekinfo::DiskFormat& format : sekinfo::commonDiskFormats()) {
         std::string command = "sekpack";
-        for (const std::string& option : sekinfo::sekpackOptions(format.geometry)) command += " " + option;
+        for (const std::string& option : sekinfo::sekpackOptions(format.geometry, format.gap3Length)) command += " " + option;
         inProgram.push_back(std::string(format.disk) + " | " + std::string(format.libdsk) + " | " + command + " disk.raw disk.dsk");
     }
     EXPECT_EQ(inReadme, inProgram);

@@ -114,7 +114,7 @@ TEST(SekpackImage, SideLayoutsPlaceEveryTrack) {
          {std::tuple{dsk::SideLayout::Alternated, "-d", 2}, std::tuple{dsk::SideLayout::Continuous, "-e", 2},
           std::tuple{dsk::SideLayout::SingleSided, "-o", 1}}) {
         SCOPED_TRACE(option);
-        const RawGeometry geometry{.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = layout};
+        const dsk::DiskGeometry geometry{.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = layout};
         const Converted c = convert(rawImage(geometry), {option, "-t40", "-s9", "-l2"});
         expectImage(c.image, {.tracks = 40, .sides = sides, .sectors = 9, .sizeCode = 2});
     }
@@ -148,7 +148,7 @@ TEST(SekpackImage, OddCountOf128ByteSectorsIsPaddedTo256) {
 // Bytes that the RAW image does not have are written as the filler byte, never as the bytes of
 // an earlier sector.
 TEST(SekpackImage, ShortRawImageEndsInFillerBytes) {
-    const RawGeometry geometry{.tracks = 20, .sectors = 5, .sizeCode = 1};
+    const dsk::DiskGeometry geometry{.tracks = 20, .sectors = 5, .sizeCode = 1};
     Bytes raw = rawImage(geometry);
     raw.erase(raw.end() - 256 - 100, raw.end());  // the last sector missing, the one before it cut short
     const Converted c = convert(raw, {"-t20", "-s5", "-l1", "-f3C"});
@@ -230,7 +230,7 @@ TEST(SekpackImage, OptionsMayFollowFileNames) {
 struct OrderCase {
     std::string name;
     std::vector<std::string> options;
-    RawGeometry raw;
+    RawImagePlan raw;
     Expected expected;
 };
 
@@ -264,44 +264,44 @@ const std::vector<int> k9{1, 2, 3, 4, 5, 6, 7, 8, 9};
 INSTANTIATE_TEST_SUITE_P(Lists, SekpackOrder, ::testing::Values(
     // RAW positions 0 to 4 hold sectors 3, 1, 4, 5, 2; from block 2 on the image says 1, 3, 5, 2, 4.
     OrderCase{"WorkedExample", {"-t20", "-s5", "-l1", "-k2", "-r3,1,4,5,2", "-q1,3,5,2,4"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {3, 1, 4, 5, 2}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {3, 1, 4, 5, 2}},
               {.order = byBlock(k5, {1, 3, 5, 2, 4}, {1, 3, 5, 2, 4}, 2), .dataOf = keptRawOrder({3, 1, 4, 5, 2}, 2)}},
     OrderCase{"TargetInterleave", {"-t40", "-s9", "-l2", "-q1,3,5,7,9,2,4,6,8"},
-              {.tracks = 40, .sectors = 9, .sizeCode = 2},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2}},
               {.tracks = 40, .sectors = 9, .sizeCode = 2,
                .order = byBlock(k9, {1, 3, 5, 7, 9, 2, 4, 6, 8}, {1, 3, 5, 7, 9, 2, 4, 6, 8}, 0)}},
     OrderCase{"SourceInterleave", {"-t40", "-s9", "-l2", "-r1,6,2,7,3,8,4,9,5"},
-              {.tracks = 40, .sectors = 9, .sizeCode = 2, .sourceOrder = {1, 6, 2, 7, 3, 8, 4, 9, 5}},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2}, .sourceOrder = {1, 6, 2, 7, 3, 8, 4, 9, 5}},
               {.tracks = 40, .sectors = 9, .sizeCode = 2}},
     OrderCase{"SecondSideLists", {"-t20", "-s5", "-l1", "-q5,4,3,2,1", "-w2,4,1,3,5", "-r2,1,3,4,5", "-x5,1,2,3,4"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {2, 1, 3, 4, 5}, .secondSourceOrder = {5, 1, 2, 3, 4}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {2, 1, 3, 4, 5}, .secondSourceOrder = {5, 1, 2, 3, 4}},
               {.order = byBlock(k5, {5, 4, 3, 2, 1}, {2, 4, 1, 3, 5}, 0)}},
     OrderCase{"SecondSideDefaultsToFirst", {"-t20", "-s5", "-l1", "-q5,4,3,2,1", "-r2,1,3,4,5"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {2, 1, 3, 4, 5}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {2, 1, 3, 4, 5}},
               {.order = byBlock(k5, {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}, 0)}},
     OrderCase{"SecondSideListsIgnoredOnOneSide", {"-o", "-t20", "-s5", "-l1", "-q5,4,3,2,1", "-w2,4,1,3,5", "-x5,1,2,3,4"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::SingleSided},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::SingleSided}},
               {.sides = 1, .order = byBlock(k5, {5, 4, 3, 2, 1}, {}, 0, false)}},
     // The keep count counts track blocks: 1 leaves only track 0 side 0 in natural order.
     OrderCase{"KeepOneBlockTwoSided", {"-t20", "-s5", "-l1", "-k1", "-q5,4,3,2,1", "-r2,1,3,4,5"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {2, 1, 3, 4, 5}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {2, 1, 3, 4, 5}},
               {.order = [](std::size_t p) {
                   return p == 0 ? std::vector<int>{1, 2, 3, 4, 5} : std::vector<int>{5, 4, 3, 2, 1};
               },
                .dataOf = keptRawOrder({2, 1, 3, 4, 5}, 1)}},
     OrderCase{"KeepCountContinuous", {"-e", "-t20", "-s5", "-l1", "-k3", "-q5,4,3,2,1"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::Continuous},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::Continuous}},
               {.order = byBlock(k5, {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}, 3)}},
     OrderCase{"KeepCountOneSided", {"-o", "-t20", "-s5", "-l1", "-k3", "-q5,4,3,2,1"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::SingleSided},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::SingleSided}},
               {.sides = 1, .order = byBlock(k5, {5, 4, 3, 2, 1}, {}, 3, false)}},
     OrderCase{"KeepCountBeyondImage", {"-t20", "-s5", "-l1", "-k204", "-q5,4,3,2,1"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1}, {}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}}, {}},
     OrderCase{"ListSyntaxLenient", {"-t20", "-s5", "-l1", "-q 5,+4, 3x,2,1,", "-r2,1,3,4,5,0,9"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {2, 1, 3, 4, 5}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {2, 1, 3, 4, 5}},
               {.order = byBlock(k5, {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}, 0)}},
     OrderCase{"RepeatedListReplaces", {"-t20", "-s5", "-l1", "-q1,1", "-q2,1,3,4,5"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}},
               {.order = byBlock(k5, {2, 1, 3, 4, 5}, {2, 1, 3, 4, 5}, 0)}}),
     [](const auto& info) { return info.param.name; });
 

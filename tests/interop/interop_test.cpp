@@ -176,7 +176,7 @@ std::vector<std::string> geometryArguments(const Format& f) {
             "-l" + std::to_string(f.sizeCode)};
 }
 
-RawGeometry rawGeometryOf(const Format& f, dsk::SideLayout twoSidedLayout = dsk::SideLayout::Alternated) {
+dsk::DiskGeometry rawGeometryOf(const Format& f, dsk::SideLayout twoSidedLayout = dsk::SideLayout::Alternated) {
     return {.tracks = f.tracks, .sectors = f.sectors, .sizeCode = f.sizeCode,
             .layout = f.sides == 2 ? twoSidedLayout : dsk::SideLayout::SingleSided};
 }

@@ -54,7 +54,7 @@ messages_of() {
       sed "s/'%1'.*//; s/^Try .*//" | grep -v '^$'
   else
     sed -n 's/.*return {"\([^"]*\)".*/\1/p' "$source/$1/messages.cpp" |
-      sed 's/\\n//g; s/%s$//; s/ *$//' | grep -v '^$'
+      sed 's/\\n//g; s/%1$//; s/ *$//' | grep -v '^$'
   fi
 }
 
