@@ -53,6 +53,7 @@ StatusText statusText(ExitStatus status) {
     case ExitStatus::BadSourceList: return {"Parameter -r contains bad sector numbers."};
     case ExitStatus::BadSecondTargetList: return {"Parameter -w contains bad sector numbers."};
     case ExitStatus::BadSecondSourceList: return {"Parameter -x contains bad sector numbers."};
+    case ExitStatus::SourceIsDskImage: return {"Source file is a DSK image, not RAW: %1"};
     case ExitStatus::BadParameter: return {"Bad, unknown, unexpected or not allowed parameter: %1"};
     case ExitStatus::Usage: return {""};
     }

@@ -20,7 +20,8 @@ void writeLine(std::ostream& stream, std::string_view text) {
 const char* argumentNamedBy(ExitStatus status, const SekpackSettings& settings) {
     switch (status) {
     case ExitStatus::CannotOpenSource:
-    case ExitStatus::ReadFailed: return settings.sourceFile;
+    case ExitStatus::ReadFailed:
+    case ExitStatus::SourceIsDskImage: return settings.sourceFile;
     case ExitStatus::CannotCreateTarget:
     case ExitStatus::WriteFailed: return settings.targetFile;
     case ExitStatus::BadParameter: return settings.offendingArgument;

@@ -306,7 +306,7 @@ TEST_P(StreamSource, GivesWhatAFileGives) {
         if (!way.stream) {
             EXPECT_EQ(result.out, fromFile.out);
         }
-        if (status == 2) {
+        if (status == 2 || status == 15) {
             EXPECT_FALSE(std::filesystem::exists(folder / "out")) << "a refused run created its target";
         } else {
             EXPECT_TRUE(sameBytes(readFile(folder / "out"), expected));
@@ -364,6 +364,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StreamSource, ::testing::Values(
     StreamCase{"PackContinuousRefused", "SEKPACK", {"-e", "-t40", "-s9", "-l2"},
                [] { return rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::Continuous}); },
                0, 2},
+    // The first bytes tell a DSK image, and the conversion still reads them from the same pipe.
+    StreamCase{"PackDskImageRefused", "SEKPACK", {"-t40", "-s9", "-l2"}, sampleImage, 15, 15},
     StreamCase{"PeelTwoSided", "SEKPEEL", {}, sampleImage, 0, 0},
     StreamCase{"PeelListReversingTracks", "SEKPEEL", {"-q9,8,7,6,5,4,3,2,1"}, sampleImage, 0, 0},
     StreamCase{"PeelLargest", "SEKPEEL", {"-q" + listOf(descending(28)), "-k204"}, largestImage, 0, 0},

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,69 @@ INSTANTIATE_TEST_SUITE_P(CheckOrder, SekpackRefused, ::testing::Values(
     // Second-side lists are checked on one-sided disks too, though they are never used there.
     RefusedCase{goodWith({"-o", "-w1,2"}), 13, "Parameter -w contains bad sector numbers."},
     RefusedCase{goodWith({"-q1,2,3,4,5", "-q1,2"}), 11, "Parameter -q contains bad sector numbers."}));
+
+// A source that begins as a DSK image, as when the two names are swapped, is refused after the
+// banner; the target is neither created nor replaced, and the source stays as it was.
+struct DskSourceCase {
+    std::string name;
+    Bytes source;
+    bool targetExists;
+};
+
+void PrintTo(const DskSourceCase& c, std::ostream* os) { *os << c.name; }
+
+class SekpackDskSource : public ::testing::TestWithParam<DskSourceCase> {};
+
+TEST_P(SekpackDskSource, IsRefusedAndTouchesNoFile) {
+    const DskSourceCase& c = GetParam();
+    TempFolder folder;
+    writeFile(folder / "disk.dsk", c.source);
+    const Bytes raw = rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2});
+    if (c.targetExists) writeFile(folder / "disk.raw", raw);
+    const RunResult result = runProgram(programPath("SEKPACK"), {"-t40", "-s9", "-l2", "disk.dsk", "disk.raw"}, folder.path());
+    EXPECT_EQ(result.exitStatus, 15);
+    EXPECT_EQ(result.out, kBanner + "Source file is a DSK image, not RAW: disk.dsk\n\n");
+    EXPECT_EQ(result.err, "\n");
+    EXPECT_EQ(readFile(folder / "disk.dsk"), c.source);
+    const std::set<std::string> names = c.targetExists ? std::set<std::string>{"disk.dsk", "disk.raw"}
+                                                       : std::set<std::string>{"disk.dsk"};
+    EXPECT_EQ(namesIn(folder.path()), names);
+    if (c.targetExists) {
+        EXPECT_EQ(readFile(folder / "disk.raw"), raw);
+    }
+}
+
+Bytes bytesOf(std::string_view text, std::size_t length) {
+    Bytes bytes(text.begin(), text.end());
+    bytes.resize(length, 0);
+    return bytes;
+}
+
+const Bytes kExtendedImage = dskImage(numberedImage(40, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+const Bytes kStandardHeader = bytesOf("MV - CPCEMU Disk-File\r\nDisk-Info\r\n", 256);
+const Bytes kShortestSignature = bytesOf("MV - CPC", 8);
+
+INSTANTIATE_TEST_SUITE_P(Signatures, SekpackDskSource, ::testing::Values(
+    DskSourceCase{"ExtendedTargetMissing", kExtendedImage, false},
+    DskSourceCase{"ExtendedTargetExists", kExtendedImage, true},
+    DskSourceCase{"StandardTargetMissing", kStandardHeader, false},
+    DskSourceCase{"StandardTargetExists", kStandardHeader, true},
+    DskSourceCase{"EightBytesTargetMissing", kShortestSignature, false},
+    DskSourceCase{"EightBytesTargetExists", kShortestSignature, true}),
+    [](const auto& info) { return info.param.name; });
+
+// Only the whole signature counts: RAW data that begins with part of one is converted.
+TEST(SekpackDskSource, PartOfASignatureIsRawData) {
+    for (const Bytes& start : {bytesOf("EXTENDED CPC DSK File\r\nDisk-Info\r", 33), bytesOf("MV - CP", 7),
+                               bytesOf("EXTENDED CPC DSK File\r\nDisk-Info\rX", 34)}) {
+        TempFolder folder;
+        Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});
+        std::copy(start.begin(), start.end(), raw.begin());
+        writeFile(folder / "in.raw", raw);
+        const RunResult result = runProgram(programPath("SEKPACK"), kGood, folder.path());
+        EXPECT_EQ(result.exitStatus, 0) << result.out;
+    }
+}
 
 TEST(SekpackConsole, NoArgumentsGivesUsage) {
     TempFolder folder;
