@@ -31,5 +31,7 @@ inline constexpr std::size_t kSekpeelListCapacity = 28;
 inline constexpr std::uint8_t kDefaultFillerByte = 0xE5;   // -f
 inline constexpr std::uint8_t kDefaultGap3Length = 0x4E;   // -g
 inline constexpr std::uint8_t kDefaultFirstSector = 0x01;  // -b
+// The sectors of a track are numbered from -b on, and every number must fit a byte.
+inline constexpr std::int32_t kLargestSectorNumber = 0xFF;
 
 }  // namespace cli

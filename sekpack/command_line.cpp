@@ -32,7 +32,7 @@ bool storeSideLayout(dsk::SideLayout layout, SekpackSettings& settings) {
 }
 
 // False when the option is unknown or its value is refused.
-bool applyOption(char letter, std::string_view value, SekpackSettings& settings) {
+bool applyOption(char letter, std::string_view value, const char* argument, SekpackSettings& settings) {
     constexpr auto kListCapacity = cli::kSekpackListCapacity;
     switch (letter) {
     case 'd': return storeSideLayout(dsk::SideLayout::Alternated, settings);
@@ -52,6 +52,9 @@ bool applyOption(char letter, std::string_view value, SekpackSettings& settings)
     case 'x': settings.lists.secondSource = cli::parseSkewList(value, kListCapacity); return true;
     case 'f': return storeHex(value, settings.fillerByte);
     case 'g': return storeHex(value, settings.gap3Length);
+    case 'b':
+        settings.firstSectorArgument = argument;
+        return storeHex(value, settings.firstSector);
     default: return false;
     }
 }
@@ -69,9 +72,17 @@ ExitStatus statusOfBadList(dsk::SkewListRole role) {
 }  // namespace
 
 ExitStatus scanArguments(std::span<const char* const> arguments, SekpackSettings& settings) {
-    const bool accepted = cli::scanIntoSettings(
-        arguments, settings, [&](char letter, std::string_view value) { return applyOption(letter, value, settings); });
-    return accepted ? ExitStatus::Converted : ExitStatus::BadParameter;
+    const bool accepted = cli::scanIntoSettings(arguments, settings, [&](char letter, std::string_view value, const char* argument) {
+        return applyOption(letter, value, argument, settings);
+    });
+    if (!accepted) return ExitStatus::BadParameter;
+    // The last sector number must still fit a byte; known only once -s has been read too.
+    if (settings.firstSectorArgument && settings.sectorsPerTrack != kNotGiven &&
+        settings.firstSector + settings.sectorsPerTrack - 1 > cli::kLargestSectorNumber) {
+        settings.offendingArgument = settings.firstSectorArgument;
+        return ExitStatus::BadParameter;
+    }
+    return ExitStatus::Converted;
 }
 
 ExitStatus checkSettings(SekpackSettings& settings) {

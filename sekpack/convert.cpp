@@ -104,7 +104,7 @@ private:
             dsk::SectorInfo& entry = info.sectors[l];
             entry.track = info.track;
             entry.side = info.side;
-            entry.sector = order[l];
+            entry.sector = static_cast<std::uint8_t>(settings_.firstSector + order[l] - 1);
             entry.sizeCode = info.sizeCode;
             entry.dataLength = static_cast<std::uint16_t>(geometry_.sectorSize);
         }

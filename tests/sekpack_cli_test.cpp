@@ -116,6 +116,22 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SekpackRefused, ::testing::Values(
     RefusedCase{goodWith({"-k-1"}), 99, kBad + "-k-1"},
     RefusedCase{goodWith({"-k205"}), 99, kBad + "-k205"}));
 
+// -b is read as -f and -g are, and the numbers it starts must end at FF or below, whatever comes
+// after it on the command line; the argument named is the -b in force.
+INSTANTIATE_TEST_SUITE_P(FirstSector, SekpackRefused, ::testing::Values(
+    RefusedCase{goodWith({"-b"}), 99, kBad + "-b"},
+    RefusedCase{goodWith({"-b100"}), 99, kBad + "-b100"},
+    RefusedCase{goodWith({"-bG1"}), 99, kBad + "-bG1"},
+    RefusedCase{goodWith({"-bC1x"}), 99, kBad + "-bC1x"},
+    RefusedCase{goodWith({"-bFC"}), 99, kBad + "-bFC"},
+    RefusedCase{goodWith({"-b-1"}), 99, kBad + "-b-1"},
+    RefusedCase{{"-bFC", "-t20", "-s4"}, 99, kBad + "-s4"},
+    RefusedCase{{"-bFC", "-bC1", "-bFD", "-t20", "-s5", "-l1", "in.raw", "out.dsk"}, 99, kBad + "-bFD"},
+    RefusedCase{{"-o", "-t20", "-s29", "-l0", "-bE4", "in.raw", "out.dsk"}, 99, kBad + "-bE4"},
+    // Ahead of the checks of the names and lists, once -s is known; without it, -s is missing.
+    RefusedCase{{"-bFC", "-t20", "-s5", "-q9"}, 99, kBad + "-bFC"},
+    RefusedCase{{"-bFC", "-t20", "-l1", "in.raw", "out.dsk"}, 9, "Parameter -s missing."}));
+
 // Checks after the scan, in their order: -t, -s, -l, source, target, then the lists -r, -x, -q, -w.
 INSTANTIATE_TEST_SUITE_P(CheckOrder, SekpackRefused, ::testing::Values(
     RefusedCase{{"in.raw", "out.dsk"}, 8, "Parameter -t missing."},
