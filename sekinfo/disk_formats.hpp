@@ -1,8 +1,8 @@
-// The common disk formats that README.md lists, and the geometries sekpack accepts that give a
-// RAW image of a given size.
+// The command line of sekpack for a geometry, and the common disk formats and other geometries
+// sekpack accepts that give a RAW image of a given size.
 #pragma once
 
-#include "dsk/disk_geometry.hpp"
+#include "dsk/disk_formats.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -13,15 +13,7 @@
 
 namespace sekinfo {
 
-struct DiskFormat {
-    std::string_view disk;    // the disk and its systems, as README.md names it
-    std::string_view libdsk;  // libdsk's name of the format
-    dsk::DiskGeometry geometry;
-    std::uint8_t gap3Length;
-};
-
-// In the order of README.md's table.
-[[nodiscard]] std::span<const DiskFormat> commonDiskFormats();
+using dsk::DiskFormat;
 
 // sekpack's options for the geometry, without file names: -o, -t, -s, -l, and -g where a GAP 3
 // length other than sekpack's own is given.

@@ -142,9 +142,9 @@ void writeFormats(JsonWriter& json, const FileReport& report, std::string_view n
         json.number(128u << geometry.sizeCode);
         if (format) {
             json.key("name");
-            json.string(format->disk);
+            json.string(format->description);
             json.key("libdsk");
-            json.string(format->libdsk);
+            json.string(format->name);
             json.key("raw_size");
             json.number(geometry.rawSize());
         }

@@ -135,7 +135,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
 }
 
 void writeFormat(std::ostream& out, const FileReport& report, const DiskFormat& format) {
-    out << "    " << format.disk << ", libdsk " << format.libdsk << " (" << format.geometry.rawSize()
+    out << "    " << format.description << ", libdsk " << format.name << " (" << format.geometry.rawSize()
         << " bytes): " << commandLine(rawPackCommand(report, format.geometry, format.gap3Length)) << '\n';
 }
 

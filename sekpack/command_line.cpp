@@ -25,6 +25,31 @@ bool storeHex(std::string_view value, std::uint8_t& into) {
     return true;
 }
 
+// "--format=NAME" reaches here as the letter '-' and the text after it.
+bool storeFormat(std::string_view value, SekpackSettings& settings) {
+    constexpr std::string_view kFormatOption = "format=";
+    if (!value.starts_with(kFormatOption)) return false;
+    const std::string_view name = value.substr(kFormatOption.size());
+    if (name == "list") {
+        settings.listFormats = true;
+        return true;
+    }
+    settings.format = dsk::findDiskFormat(name);
+    return settings.format != nullptr;
+}
+
+// The format fills in what the command line did not say, wherever --format stood on it.
+void applyFormat(const dsk::DiskFormat& format, SekpackSettings& settings) {
+    const dsk::DiskGeometry& geometry = format.geometry;
+    if (!settings.sideLayout) settings.sideLayout = geometry.layout;
+    if (settings.tracksPerSide == kNotGiven) settings.tracksPerSide = geometry.tracks;
+    if (settings.sectorsPerTrack == kNotGiven) settings.sectorsPerTrack = geometry.sectors;
+    if (settings.sizeCode == kNotGiven) settings.sizeCode = geometry.sizeCode;
+    if (!settings.firstSectorArgument) settings.firstSector = format.firstSector;
+    if (!settings.gap3Given) settings.gap3Length = format.gap3Length;
+    if (!settings.fillerGiven) settings.fillerByte = format.fillerByte;
+}
+
 bool storeSideLayout(dsk::SideLayout layout, SekpackSettings& settings) {
     if (settings.sideLayout) return false;
     settings.sideLayout = layout;
@@ -50,11 +75,12 @@ bool applyOption(char letter, std::string_view value, const char* argument, Sekp
     case 'w': settings.lists.secondTarget = cli::parseSkewList(value, kListCapacity); return true;
     case 'r': settings.lists.source = cli::parseSkewList(value, kListCapacity); return true;
     case 'x': settings.lists.secondSource = cli::parseSkewList(value, kListCapacity); return true;
-    case 'f': return storeHex(value, settings.fillerByte);
-    case 'g': return storeHex(value, settings.gap3Length);
+    case 'f': return settings.fillerGiven = storeHex(value, settings.fillerByte);
+    case 'g': return settings.gap3Given = storeHex(value, settings.gap3Length);
     case 'b':
         settings.firstSectorArgument = argument;
         return storeHex(value, settings.firstSector);
+    case '-': return storeFormat(value, settings);
     default: return false;
     }
 }
@@ -76,6 +102,7 @@ ExitStatus scanArguments(std::span<const char* const> arguments, SekpackSettings
         return applyOption(letter, value, argument, settings);
     });
     if (!accepted) return ExitStatus::BadParameter;
+    if (settings.format) applyFormat(*settings.format, settings);
     // The last sector number must still fit a byte; known only once -s has been read too.
     if (settings.firstSectorArgument && settings.sectorsPerTrack != kNotGiven &&
         settings.firstSector + settings.sectorsPerTrack - 1 > cli::kLargestSectorNumber) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/option_ranges.hpp"
+#include "dsk/disk_formats.hpp"
 #include "dsk/sector_order.hpp"
 #include "dsk/side_layout.hpp"
 
@@ -23,6 +24,11 @@ struct SekpackSettings {
     std::uint8_t gap3Length = cli::kDefaultGap3Length;
     std::uint8_t firstSector = cli::kDefaultFirstSector;  // list number k names sector firstSector + k - 1
     const char* firstSectorArgument = nullptr;  // the -b in force, named if the numbers pass FF
+    bool fillerGiven = false;
+    bool gap3Given = false;
+    // --format=NAME: the format's values for every option not typed; --format=list lists them.
+    const dsk::DiskFormat* format = nullptr;
+    bool listFormats = false;
     dsk::SkewLists lists;
     dsk::SectorOrder order;  // the lists once resolved
     const char* sourceFile = nullptr;

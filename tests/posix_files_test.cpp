@@ -145,22 +145,24 @@ TEST(FifoTarget, IsWrittenInPlace) {
 }
 
 // A run ended by a signal while it replaces a target: the new file goes, the old target stays.
-// The source is a FIFO that holds the run mid-way, after the new file was created.
+// The source is a FIFO that holds the run mid-way, after the new file was created: past the first
+// bytes, which the run reads before it creates the target, and the window they come in.
 TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
     TempFolder folder;
     fillSources(folder);
+    writeFile(folder / "large.raw", rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2}));
     const Bytes old(70000, 0x44);
     writeFile(folder / "out.dsk", old);
     const RunResult result = runScript(builtProgramPath("SEKPACK"),
-                                       "mkfifo fifo && { (head -c 1000 in.raw; sleep 2) > fifo & } && "
-                                       "{ \"$0\" -t20 -s5 -l1 fifo out.dsk > /dev/null & } && p=$! && "
+                                       "mkfifo fifo && { (head -c 100000 large.raw; sleep 2) > fifo & } && "
+                                       "{ \"$0\" -t40 -s9 -l2 fifo out.dsk > /dev/null & } && p=$! && "
                                        "i=0; until ls .out.dsk.* > /dev/null 2>&1 || [ $i -ge 500 ]; do "
                                        "sleep 0.02; i=$((i + 1)); done; "
                                        "kill -TERM $p; wait $p; echo $?",
                                        folder.path());
     EXPECT_EQ(result.out, "143\n") << "ended by SIGTERM";
     EXPECT_TRUE(sameBytes(readFile(folder / "out.dsk"), old));
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"in.raw", "in.dsk", "fifo", "out.dsk"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"in.raw", "in.dsk", "large.raw", "fifo", "out.dsk"}));
 }
 
 // --- Two runs on one target ---

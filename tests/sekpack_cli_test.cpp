@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -131,6 +132,50 @@ INSTANTIATE_TEST_SUITE_P(FirstSector, SekpackRefused, ::testing::Values(
     // Ahead of the checks of the names and lists, once -s is known; without it, -s is missing.
     RefusedCase{{"-bFC", "-t20", "-s5", "-q9"}, 99, kBad + "-bFC"},
     RefusedCase{{"-bFC", "-t20", "-l1", "in.raw", "out.dsk"}, 9, "Parameter -s missing."}));
+
+// --format=NAME names a row of the table exactly; the format counts for the checks that follow.
+INSTANTIATE_TEST_SUITE_P(Format, SekpackRefused, ::testing::Values(
+    RefusedCase{{"--format", "in.raw", "out.dsk"}, 99, kBad + "--format"},
+    RefusedCase{{"--format=", "in.raw", "out.dsk"}, 99, kBad + "--format="},
+    RefusedCase{{"--format=cpc", "in.raw", "out.dsk"}, 99, kBad + "--format=cpc"},
+    RefusedCase{{"--format=CPCDATA", "in.raw", "out.dsk"}, 99, kBad + "--format=CPCDATA"},
+    RefusedCase{{"--formats=cpcdata", "in.raw", "out.dsk"}, 99, kBad + "--formats=cpcdata"},
+    RefusedCase{{"--format=cpcdata", "--format=nosuch", "in.raw", "out.dsk"}, 99, kBad + "--format=nosuch"},
+    RefusedCase{{"--format=list", "-zz"}, 99, kBad + "-zz"},
+    RefusedCase{{"-bFC", "--format=ibm160", "in.raw", "out.dsk"}, 99, kBad + "-bFC"},
+    RefusedCase{{"--format=cpcdata"}, 5, "Source (RAW) file name missing."},
+    RefusedCase{{"--format=cpcdata", "in.raw", "out.dsk", "-q1,2"}, 11, "Parameter -q contains bad sector numbers."}));
+
+// Every line of the list names a format and the options it stands for: those options give the
+// image the name gives.
+TEST(SekpackConsole, FormatListTellsWhatEachFormatStandsFor) {
+    TempFolder folder;
+    const RunResult listed = runProgram(programPath("SEKPACK"), {"--format=list"}, folder.path());
+    EXPECT_EQ(listed.exitStatus, 0);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    std::istringstream lines(listed.out);
+    int formats = 0;
+    for (std::string line; std::getline(lines, line);) {
+        SCOPED_TRACE(line);
+        std::istringstream words(line);
+        std::string name;
+        ASSERT_TRUE(words >> name && name.starts_with("--format="));
+        std::vector<std::string> options;
+        for (std::string word; words >> word && word.starts_with("-");) options.push_back(word);
+        ASSERT_EQ(options.size(), 7u);
+        const RunResult byName = runProgram(programPath("SEKPACK"), {name, "/dev/null", "named.dsk"}, folder.path());
+        options.insert(options.end(), {"/dev/null", "typed.dsk"});
+        const RunResult byOptions = runProgram(programPath("SEKPACK"), options, folder.path());
+        ASSERT_EQ(byName.exitStatus, 0) << byName.out;
+        ASSERT_EQ(byOptions.exitStatus, 0) << byOptions.out;
+        EXPECT_EQ(readFile(folder / "named.dsk"), readFile(folder / "typed.dsk"));
+        std::filesystem::remove(folder / "named.dsk");
+        std::filesystem::remove(folder / "typed.dsk");
+        ++formats;
+    }
+    EXPECT_GT(formats, 0);
+}
 
 // Checks after the scan, in their order: -t, -s, -l, source, target, then the lists -r, -x, -q, -w.
 INSTANTIATE_TEST_SUITE_P(CheckOrder, SekpackRefused, ::testing::Values(

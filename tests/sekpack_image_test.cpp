@@ -341,4 +341,23 @@ INSTANTIATE_TEST_SUITE_P(FirstSector, SekpackOrder, ::testing::Values(
                }}}),
     [](const auto& info) { return info.param.name; });
 
+// --format stands for every option of its row, and an option typed beside it wins wherever it
+// stands; a later --format replaces an earlier one.
+INSTANTIATE_TEST_SUITE_P(Formats, SekpackOrder, ::testing::Values(
+    OrderCase{"CpcData", {"--format=cpcdata"},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided}},
+              {.tracks = 40, .sides = 1, .sectors = 9, .sizeCode = 2, .gap3 = 0x52, .firstSector = 0xC1}},
+    OrderCase{"AcornFromZero", {"--format=acorn800"}, {.geometry = {.tracks = 80, .sectors = 5, .sizeCode = 3}},
+              {.tracks = 80, .sectors = 5, .sizeCode = 3, .gap3 = 0x05, .firstSector = 0}},
+    OrderCase{"OptionsBeforeAndAfterWin", {"-d", "-t42", "-g4E", "--format=cpcdata", "-b01", "-fAA", "-l1"},
+              {.geometry = {.tracks = 42, .sectors = 9, .sizeCode = 1}},
+              {.tracks = 42, .sectors = 9, .sizeCode = 1, .filler = 0xAA}},
+    OrderCase{"ListsNameSectorsFromTheFormatsFirst", {"--format=cpcsys", "-q1,3,5,7,9,2,4,6,8", "-k1"},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided}},
+              {.tracks = 40, .sides = 1, .sectors = 9, .sizeCode = 2, .gap3 = 0x52, .firstSector = 0x41,
+               .order = byBlock(k9, {1, 3, 5, 7, 9, 2, 4, 6, 8}, {}, 1, false)}},
+    OrderCase{"LastFormatWins", {"--format=cpcdata", "-s5", "--format=ibm320"}, {.geometry = {.tracks = 40, .sectors = 5, .sizeCode = 2}},
+              {.tracks = 40, .sectors = 5, .sizeCode = 2, .gap3 = 0x50}}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
