@@ -2,6 +2,7 @@
 #include "command_line_model.hpp"
 
 #include "cli/option_ranges.hpp"
+#include "dsk/disk_formats.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -143,6 +144,10 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
         return line;
     }
     bool layoutGiven = false;
+    bool fillerGiven = false;
+    bool gap3Given = false;
+    std::string firstSectorArgument;  // the -b in force
+    const dsk::DiskFormat* format = nullptr;
     std::optional<std::int64_t> tracks;
     std::optional<std::int64_t> sectors;
     std::optional<std::int64_t> sizeCode;
@@ -186,6 +191,23 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
                 hex = strictHexByte(value);
                 accepted = hex.has_value();
                 if (accepted) (letter == 'f' ? g.filler : g.gap3) = *hex;
+                (letter == 'f' ? fillerGiven : gap3Given) = accepted;
+                break;
+            case 'b':
+                hex = strictHexByte(value);
+                accepted = hex.has_value();
+                firstSectorArgument = argument;
+                if (accepted) g.firstSector = *hex;
+                break;
+            case '-':
+                // --format=NAME names a row of the table exactly; --format=list lists them.
+                accepted = value.starts_with("format=");
+                if (accepted && value.substr(7) == "list") {
+                    line.listsFormats = true;
+                } else if (accepted) {
+                    format = dsk::findDiskFormat(value.substr(7));
+                    accepted = format != nullptr;
+                }
                 break;
             default: accepted = false;
             }
@@ -198,6 +220,22 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
             return line;
         }
     }
+    if (format) {
+        // What the command line typed wins over the format, wherever the format stood.
+        if (!layoutGiven) g.disk.layout = format->geometry.layout;
+        if (!tracks) tracks = format->geometry.tracks;
+        if (!sectors) sectors = format->geometry.sectors;
+        if (!sizeCode) sizeCode = format->geometry.sizeCode;
+        if (firstSectorArgument.empty()) g.firstSector = format->firstSector;
+        if (!fillerGiven) g.filler = format->fillerByte;
+        if (!gap3Given) g.gap3 = format->gap3Length;
+    }
+    if (!firstSectorArgument.empty() && sectors && g.firstSector + *sectors - 1 > 0xFF) {
+        outcome.status = 99;
+        outcome.namedArgument = firstSectorArgument;
+        return line;
+    }
+    if (line.listsFormats) return line;
     if (!tracks) outcome.status = 8;
     else if (!sectors) outcome.status = 9;
     else if (!sizeCode) outcome.status = 10;

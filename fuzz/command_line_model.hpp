@@ -19,6 +19,7 @@ struct CommandLineOutcome {
 
 struct SekpackCommandLine {
     CommandLineOutcome outcome;
+    bool listsFormats = false;  // --format=list: status 0, the list, no file touched
     PackSettings settings;  // complete when the status is 0
 };
 

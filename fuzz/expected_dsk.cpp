@@ -26,6 +26,13 @@ std::vector<int> natural(int count) {
 
 }  // namespace
 
+bool beginsAsDskImage(std::span<const std::uint8_t> raw) {
+    auto beginsWith = [&](std::string_view magic) {
+        return raw.size() >= magic.size() && std::equal(magic.begin(), magic.end(), raw.begin());
+    };
+    return beginsWith(kDiskMagic) || beginsWith("MV - CPC");
+}
+
 Bytes expectedDsk(std::span<const std::uint8_t> raw, const PackSettings& g) {
     const bool twoSided = g.disk.layout != dsk::SideLayout::SingleSided;
     const std::size_t blocks = static_cast<std::size_t>(g.disk.tracks) * (twoSided ? 2 : 1);
@@ -72,7 +79,7 @@ Bytes expectedDsk(std::span<const std::uint8_t> raw, const PackSettings& g) {
             const std::size_t entry = at + 0x18 + l * 8;
             image[entry + 0] = static_cast<std::uint8_t>(track);
             image[entry + 1] = static_cast<std::uint8_t>(side);
-            image[entry + 2] = static_cast<std::uint8_t>(numbers[l]);
+            image[entry + 2] = static_cast<std::uint8_t>(numbers[l] + g.firstSector - 1);
             image[entry + 3] = static_cast<std::uint8_t>(g.disk.sizeCode);
             image[entry + 6] = static_cast<std::uint8_t>(sectorSize & 0xFF);
             image[entry + 7] = static_cast<std::uint8_t>(sectorSize >> 8);

@@ -18,6 +18,7 @@ namespace fuzzing {
 struct PackSettings {
     dsk::DiskGeometry disk{.tracks = 20, .sectors = 5, .sizeCode = 0};
     int keepCount = 0;
+    int firstSector = 1;  // list number k names sector firstSector + k - 1
     std::uint8_t filler = 0xE5;
     std::uint8_t gap3 = 0x4E;
     // Valid lists, side 0 and side 1, each beginning with a permutation of 1..sectors; absent
@@ -25,6 +26,10 @@ struct PackSettings {
     std::array<std::optional<std::vector<int>>, 2> target;  // sector number at each image place
     std::array<std::optional<std::vector<int>>, 2> source;  // sector number at each RAW place
 };
+
+// True when the RAW image begins as a DSK image does, which sekpack refuses to take for RAW data:
+// the whole Extended DSK magic, or "MV - CPC".
+[[nodiscard]] bool beginsAsDskImage(std::span<const std::uint8_t> raw);
 
 [[nodiscard]] Bytes expectedDsk(std::span<const std::uint8_t> raw, const PackSettings& settings);
 

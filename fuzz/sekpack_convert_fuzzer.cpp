@@ -167,6 +167,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectTrue(!std::filesystem::exists(target), "no target before the banner");
         return 0;
     }
+    if (beginsAsDskImage(raw)) {
+        expectEqualStatus("a DSK image refused after the banner", run.status, 15);
+        expectConsole(run, sekpackConsole(15, true, source.string()));
+        expectTrue(!std::filesystem::exists(target), "no target for a DSK image");
+        return 0;
+    }
     expectEqualStatus("converted", run.status, 0);
     expectConsole(run, sekpackConsole(0, true, ""));
     expectEqualBytes("the image, byte for byte", readBytes(target), expectedDsk(raw, geometry));
