@@ -10,6 +10,7 @@
 #include "support/invariant.hpp"
 #include "support/program_runs.hpp"
 #include "support/scratch_folder.hpp"
+#include "cli/option_ranges.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,9 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Half the values give 20 to 27 tracks: a small disk converts many times faster, and only the
     // bounds need the large ones.
     const std::uint8_t tracks = input.take();
-    geometry.disk.tracks = tracks < 128 ? 20 + tracks % 8 : 20 + (tracks - 128) % 83;
-    geometry.disk.sectors = 5 + input.take() % 25;
-    geometry.disk.sizeCode = input.take() % 4;
+    constexpr cli::Range kTracks = cli::kTracksPerSide;
+    geometry.disk.tracks = tracks < 128 ? kTracks.low + tracks % 8 : kTracks.low + (tracks - 128) % (kTracks.high - kTracks.low + 1);
+    geometry.disk.sectors = cli::kSectorsPerTrack.low + input.take() % (cli::kSectorsPerTrack.high - cli::kSectorsPerTrack.low + 1);
+    geometry.disk.sizeCode = input.take() % (cli::kSizeCode.high + 1);
     arguments.push_back("-t" + std::to_string(geometry.disk.tracks));
     arguments.push_back("-s" + std::to_string(geometry.disk.sectors));
     arguments.push_back("-l" + std::to_string(geometry.disk.sizeCode));
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string refusedArgument;
     if (given & 1) {
         arguments.push_back("-k" + std::to_string(keep));
-        if (keep > 204) refusedArgument = arguments.back();
+        if (!cli::kKeepCount.holds(keep)) refusedArgument = arguments.back();
         geometry.keepCount = keep;
     }
     if (given & 2) {
