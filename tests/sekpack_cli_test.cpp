@@ -154,6 +154,7 @@ TEST(SekpackConsole, FormatListTellsWhatEachFormatStandsFor) {
     EXPECT_EQ(listed.exitStatus, 0);
     EXPECT_EQ(listed.err, "");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    writeFile(folder / "empty.raw", {});  // every sector then holds the filler byte
     std::istringstream lines(listed.out);
     int formats = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -164,8 +165,8 @@ TEST(SekpackConsole, FormatListTellsWhatEachFormatStandsFor) {
         std::vector<std::string> options;
         for (std::string word; words >> word && word.starts_with("-");) options.push_back(word);
         ASSERT_EQ(options.size(), 7u);
-        const RunResult byName = runProgram(programPath("SEKPACK"), {name, "/dev/null", "named.dsk"}, folder.path());
-        options.insert(options.end(), {"/dev/null", "typed.dsk"});
+        const RunResult byName = runProgram(programPath("SEKPACK"), {name, "empty.raw", "named.dsk"}, folder.path());
+        options.insert(options.end(), {"empty.raw", "typed.dsk"});
         const RunResult byOptions = runProgram(programPath("SEKPACK"), options, folder.path());
         ASSERT_EQ(byName.exitStatus, 0) << byName.out;
         ASSERT_EQ(byOptions.exitStatus, 0) << byOptions.out;
