@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace cli {
 
@@ -17,10 +18,10 @@ struct FileNames {
     const char* target = nullptr;
 };
 
-// Scans the arguments in order. `applyOption(letter, value)` returns false to refuse an option;
-// a lone minus sign is refused without asking. A third file name is refused too. Returns the
-// first refused argument, or nullptr when every argument was accepted; later arguments are not
-// looked at.
+// Scans the arguments in order. `applyOption(letter, value)`, or `applyOption(letter, value,
+// argument)` where an option's whole argument must be kept, returns false to refuse an option; a
+// lone minus sign is refused without asking. A third file name is refused too. Returns the first
+// refused argument, or nullptr when every argument was accepted; later arguments are not looked at.
 template <typename ApplyOption>
 [[nodiscard]] const char* scanArguments(std::span<const char* const> arguments, FileNames& names,
                                         ApplyOption applyOption) {
@@ -28,7 +29,13 @@ template <typename ApplyOption>
         const std::string_view text(argument);
         bool accepted = true;
         if (text.starts_with('-')) {
-            accepted = text.size() >= 2 && applyOption(foldedLetter(text[1]), text.substr(2));
+            if (text.size() < 2) {
+                accepted = false;
+            } else if constexpr (std::is_invocable_v<ApplyOption, char, std::string_view, const char*>) {
+                accepted = applyOption(foldedLetter(text[1]), text.substr(2), argument);
+            } else {
+                accepted = applyOption(foldedLetter(text[1]), text.substr(2));
+            }
         } else if (!names.source) {
             names.source = argument;
         } else if (!names.target) {

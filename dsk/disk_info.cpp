@@ -10,6 +10,9 @@ constexpr std::string_view kDiskInfoMagic{"EXTENDED CPC DSK File\r\nDisk-Info\r\
 static_assert(kDiskInfoMagic.size() == 34);
 // The standard format's header begins "MV - CPCEMU Disk-File"; its writers vary the rest.
 constexpr std::string_view kStandardDiskMagic{"MV - CPCEMU"};
+// What every DSK variant begins with, however its writer goes on.
+constexpr std::string_view kAnyDskSignature{"MV - CPC"};
+static_assert(kDiskInfoMagic.size() == kImageSignatureLength);
 
 constexpr std::size_t kMagicOffset = 0x00;
 constexpr std::size_t kCreatorOffset = 0x22;
@@ -42,6 +45,13 @@ DecodedDiskInfo decodeDiskInfo(const Block& block) {
     info.sides = block[kSidesOffset];
     std::copy_n(block.begin() + kTrackSizeTableOffset, kMaxTrackBlocks, info.trackSizes.begin());
     return info;
+}
+
+bool beginsAsDskImage(std::span<const std::uint8_t> firstBytes) {
+    auto beginsWith = [&](std::string_view magic) {
+        return firstBytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), firstBytes.begin());
+    };
+    return beginsWith(kDiskInfoMagic) || beginsWith(kAnyDskSignature);
 }
 
 }  // namespace dsk

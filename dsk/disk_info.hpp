@@ -49,4 +49,11 @@ struct DecodedDiskInfo {
     return static_cast<std::uint8_t>((trackBlockLength + kBlockSize - 1) / kBlockSize);
 }
 
+// The bytes a file must begin with to be taken for a DSK image.
+inline constexpr std::size_t kImageSignatureLength = 34;
+
+// True when `firstBytes`, the start of a file, is the start of an Extended DSK image (all 34 bytes
+// of its magic) or of any other DSK image ("MV - CPC").
+[[nodiscard]] bool beginsAsDskImage(std::span<const std::uint8_t> firstBytes);
+
 }  // namespace dsk

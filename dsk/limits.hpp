@@ -11,8 +11,6 @@ inline constexpr std::size_t kMaxSectorsPerTrack = 29;    // sector information 
 inline constexpr std::size_t kMaxTrackBlocks = 204;       // track size table entries
 inline constexpr std::size_t kMaxSectorSize = 1024;       // size code 3
 inline constexpr std::size_t kMaxSizeCode = 3;           // codes above it keep only their two low bits
-inline constexpr std::size_t kSekpackListCapacity = 29;
-inline constexpr std::size_t kSekpeelListCapacity = 28;
 
 // Bytes of sector data a size code stands for; only the two low bits count.
 [[nodiscard]] constexpr std::size_t sectorSizeOf(std::uint8_t sizeCode) {

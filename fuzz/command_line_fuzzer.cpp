@@ -12,6 +12,7 @@
 #include "support/invariant.hpp"
 #include "support/program_runs.hpp"
 #include "support/scratch_folder.hpp"
+#include "dsk/disk_formats.hpp"
 
 #include <array>
 #include <filesystem>
@@ -110,9 +111,11 @@ void expectOnlyTargetChanged(const Sandbox& s, const std::string& target) {
 bool isReadableFile(const Sandbox& s, const std::string& name) { return name == s.names[0] || name == s.names[1]; }
 
 // Status 2 or 3 when a file cannot be used, else 0: the source must be a file there is, the
-// target a name that is not a folder and not the source.
-int fileStatus(const Sandbox& s, const CommandLineOutcome& outcome) {
+// target a name that is not a folder and not the source. sekpack refuses a DSK image as its
+// source (15) before it looks at the target.
+int fileStatus(const Sandbox& s, const CommandLineOutcome& outcome, bool refusesDsk = false) {
     if (!isReadableFile(s, outcome.source)) return 2;
+    if (refusesDsk && outcome.source == s.names[1] && beginsAsDskImage(s.dsk)) return 15;
     if (outcome.target.empty() || outcome.target == s.names[2] || outcome.target == outcome.source) return 3;
     return 0;
 }
@@ -128,14 +131,29 @@ void checkSekpack(const Sandbox& s, const std::vector<std::string>& arguments) {
         expectOnlyTargetChanged(s, "");
         return;
     }
-    const int status = fileStatus(s, outcome);
+    if (model.listsFormats) {
+        expectEqualStatus("sekpack --format=list", run.status, 0);
+        std::string names;
+        for (const dsk::DiskFormat& format : dsk::diskFormats()) names += "--format=" + std::string(format.name) + "\n";
+        std::string listed;
+        for (std::size_t at = 0; at < run.out.size();) {
+            const std::size_t end = run.out.find('\n', at);
+            listed += run.out.substr(at, run.out.find(' ', at) - at) + "\n";
+            at = end == std::string::npos ? run.out.size() : end + 1;
+        }
+        expectTrue(listed == names, "one line for each format, named", run.out);
+        expectTrue(run.err.empty(), "nothing on the error stream", run.err);
+        expectOnlyTargetChanged(s, "");
+        return;
+    }
+    const int status = fileStatus(s, outcome, true);
     expectEqualStatus("sekpack's files", run.status, status);
-    const std::string& named = status == 2 ? outcome.source : outcome.target;
+    const std::string& named = status == 2 || status == 15 ? outcome.source : outcome.target;
     expectConsole(run, sekpackConsole(status, true, named));
     expectOnlyTargetChanged(s, status == 0 ? outcome.target : "");
     if (status == 0) {
         const Bytes& raw = outcome.source == s.names[0] ? s.raw : s.dsk;
-        expectEqualBytes("sekpack's image", readBytes(outcome.target), expectedDsk(raw, model.geometry));
+        expectEqualBytes("sekpack's image", readBytes(outcome.target), expectedDsk(raw, model.settings));
     }
 }
 

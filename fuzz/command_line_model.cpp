@@ -1,6 +1,9 @@
 // The model of both command lines, read from the rules of the option syntax alone.
 #include "command_line_model.hpp"
 
+#include "cli/option_ranges.hpp"
+#include "dsk/disk_formats.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -135,12 +138,16 @@ bool takeFileName(const std::string& argument, CommandLineOutcome& outcome, bool
 SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
     SekpackCommandLine line;
     CommandLineOutcome& outcome = line.outcome;
-    Geometry& g = line.geometry;
+    PackSettings& g = line.settings;
     if (arguments.empty()) {
         outcome.status = 100;
         return line;
     }
     bool layoutGiven = false;
+    bool fillerGiven = false;
+    bool gap3Given = false;
+    std::string firstSectorArgument;  // the -b in force
+    const dsk::DiskFormat* format = nullptr;
     std::optional<std::int64_t> tracks;
     std::optional<std::int64_t> sectors;
     std::optional<std::int64_t> sizeCode;
@@ -152,38 +159,55 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
         if (argument.starts_with('-')) {
             const std::string_view value = std::string_view(argument).substr(std::min<std::size_t>(2, argument.size()));
             const char letter = argument.size() < 2 ? '\0' : folded(argument[1]);
-            auto decimal = [&](std::optional<std::int64_t>& into, std::int64_t low, std::int64_t high) {
-                into = strictDecimal(value, low, high);
+            auto decimal = [&](std::optional<std::int64_t>& into, cli::Range range) {
+                into = strictDecimal(value, range.low, range.high);
                 return into.has_value();
             };
-            auto layout = [&](Sides sides) {
+            auto layout = [&](dsk::SideLayout sides) {
                 if (layoutGiven) return false;
                 layoutGiven = true;
-                g.sides = sides;
+                g.disk.layout = sides;
                 return true;
             };
             std::optional<std::int64_t> keep;
             std::optional<std::uint8_t> hex;
             switch (letter) {
-            case 'd': accepted = layout(Sides::Alternated); break;
-            case 'e': accepted = layout(Sides::Continuous); break;
-            case 'o': accepted = layout(Sides::OneSided); break;
-            case 't': accepted = decimal(tracks, 20, 102); break;
-            case 's': accepted = decimal(sectors, 5, 29); break;
-            case 'l': accepted = decimal(sizeCode, 0, 3); break;
+            case 'd': accepted = layout(dsk::SideLayout::Alternated); break;
+            case 'e': accepted = layout(dsk::SideLayout::Continuous); break;
+            case 'o': accepted = layout(dsk::SideLayout::SingleSided); break;
+            case 't': accepted = decimal(tracks, cli::kTracksPerSide); break;
+            case 's': accepted = decimal(sectors, cli::kSectorsPerTrack); break;
+            case 'l': accepted = decimal(sizeCode, cli::kSizeCode); break;
             case 'k':
-                accepted = decimal(keep, 0, 204);
+                accepted = decimal(keep, cli::kKeepCount);
                 if (accepted) g.keepCount = static_cast<int>(*keep);
                 break;
-            case 'q': lists[0] = lenientList(value, 29); break;
-            case 'w': lists[1] = lenientList(value, 29); break;
-            case 'r': lists[2] = lenientList(value, 29); break;
-            case 'x': lists[3] = lenientList(value, 29); break;
+            case 'q': lists[0] = lenientList(value, cli::kSekpackListCapacity); break;
+            case 'w': lists[1] = lenientList(value, cli::kSekpackListCapacity); break;
+            case 'r': lists[2] = lenientList(value, cli::kSekpackListCapacity); break;
+            case 'x': lists[3] = lenientList(value, cli::kSekpackListCapacity); break;
             case 'f':
             case 'g':
                 hex = strictHexByte(value);
                 accepted = hex.has_value();
                 if (accepted) (letter == 'f' ? g.filler : g.gap3) = *hex;
+                (letter == 'f' ? fillerGiven : gap3Given) = accepted;
+                break;
+            case 'b':
+                hex = strictHexByte(value);
+                accepted = hex.has_value();
+                firstSectorArgument = argument;
+                if (accepted) g.firstSector = *hex;
+                break;
+            case '-':
+                // --format=NAME names a row of the table exactly; --format=list lists them.
+                accepted = value.starts_with("format=");
+                if (accepted && value.substr(7) == "list") {
+                    line.listsFormats = true;
+                } else if (accepted) {
+                    format = dsk::findDiskFormat(value.substr(7));
+                    accepted = format != nullptr;
+                }
                 break;
             default: accepted = false;
             }
@@ -196,15 +220,31 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
             return line;
         }
     }
+    if (format) {
+        // What the command line typed wins over the format, wherever the format stood.
+        if (!layoutGiven) g.disk.layout = format->geometry.layout;
+        if (!tracks) tracks = format->geometry.tracks;
+        if (!sectors) sectors = format->geometry.sectors;
+        if (!sizeCode) sizeCode = format->geometry.sizeCode;
+        if (firstSectorArgument.empty()) g.firstSector = format->firstSector;
+        if (!fillerGiven) g.filler = format->fillerByte;
+        if (!gap3Given) g.gap3 = format->gap3Length;
+    }
+    if (!firstSectorArgument.empty() && sectors && g.firstSector + *sectors - 1 > 0xFF) {
+        outcome.status = 99;
+        outcome.namedArgument = firstSectorArgument;
+        return line;
+    }
+    if (line.listsFormats) return line;
     if (!tracks) outcome.status = 8;
     else if (!sectors) outcome.status = 9;
     else if (!sizeCode) outcome.status = 10;
     else if (!haveSource) outcome.status = 5;
     else if (!haveTarget) outcome.status = 6;
     if (outcome.status != 0) return line;
-    g.tracks = static_cast<int>(*tracks);
-    g.sectors = static_cast<int>(*sectors);
-    g.sizeCode = static_cast<int>(*sizeCode);
+    g.disk.tracks = static_cast<int>(*tracks);
+    g.disk.sectors = static_cast<int>(*sectors);
+    g.disk.sizeCode = static_cast<int>(*sizeCode);
 
     struct Check {
         std::size_t list;
@@ -212,7 +252,7 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
     };
     for (const Check check : {Check{2, 12}, Check{3, 14}, Check{0, 11}, Check{1, 13}}) {
         const auto& list = lists[check.list];
-        if (list && !permutationPrefix(*list, static_cast<std::size_t>(g.sectors))) {
+        if (list && !permutationPrefix(*list, static_cast<std::size_t>(g.disk.sectors))) {
             outcome.status = check.status;
             return line;
         }
@@ -237,9 +277,9 @@ SekpeelCommandLine modelSekpeel(const std::vector<std::string>& arguments) {
             const std::string_view value = std::string_view(argument).substr(std::min<std::size_t>(2, argument.size()));
             const char letter = argument.size() < 2 ? '\0' : folded(argument[1]);
             if (letter == 'q') {
-                line.list = {true, lenientList(value, 28)};
+                line.list = {true, lenientList(value, cli::kSekpeelListCapacity)};
             } else if (letter == 'k') {
-                const auto keep = strictDecimal(value, 0, 204);
+                const auto keep = strictDecimal(value, cli::kKeepCount.low, cli::kKeepCount.high);
                 accepted = keep.has_value();
                 if (accepted) line.keepCount = static_cast<int>(*keep);
             } else {

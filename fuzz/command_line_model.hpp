@@ -19,7 +19,8 @@ struct CommandLineOutcome {
 
 struct SekpackCommandLine {
     CommandLineOutcome outcome;
-    Geometry geometry;  // complete when the status is 0
+    bool listsFormats = false;  // --format=list: status 0, the list, no file touched
+    PackSettings settings;  // complete when the status is 0
 };
 
 struct SekpeelCommandLine {

@@ -26,28 +26,35 @@ std::vector<int> natural(int count) {
 
 }  // namespace
 
-Bytes expectedDsk(std::span<const std::uint8_t> raw, const Geometry& g) {
-    const bool twoSided = g.sides != Sides::OneSided;
-    const std::size_t blocks = static_cast<std::size_t>(g.tracks) * (twoSided ? 2 : 1);
-    const std::size_t sectorSize = std::size_t{128} << g.sizeCode;
-    const std::size_t rawTrackLength = static_cast<std::size_t>(g.sectors) * sectorSize;
+bool beginsAsDskImage(std::span<const std::uint8_t> raw) {
+    auto beginsWith = [&](std::string_view magic) {
+        return raw.size() >= magic.size() && std::equal(magic.begin(), magic.end(), raw.begin());
+    };
+    return beginsWith(kDiskMagic) || beginsWith("MV - CPC");
+}
+
+Bytes expectedDsk(std::span<const std::uint8_t> raw, const PackSettings& g) {
+    const bool twoSided = g.disk.layout != dsk::SideLayout::SingleSided;
+    const std::size_t blocks = static_cast<std::size_t>(g.disk.tracks) * (twoSided ? 2 : 1);
+    const std::size_t sectorSize = std::size_t{128} << g.disk.sizeCode;
+    const std::size_t rawTrackLength = static_cast<std::size_t>(g.disk.sectors) * sectorSize;
     const std::size_t blockLength = (256 + rawTrackLength + 255) / 256 * 256;
 
     // Side 1 takes side 0's lists unless it has its own.
     std::array<std::vector<int>, 2> target;
     std::array<std::vector<int>, 2> source;
-    target[0] = g.target[0].value_or(natural(g.sectors));
+    target[0] = g.target[0].value_or(natural(g.disk.sectors));
     target[1] = g.target[1].value_or(target[0]);
-    source[0] = g.source[0].value_or(natural(g.sectors));
+    source[0] = g.source[0].value_or(natural(g.disk.sectors));
     source[1] = g.source[1].value_or(source[0]);
     for (std::vector<int>& list : {std::ref(target[0]), std::ref(target[1]), std::ref(source[0]), std::ref(source[1])}) {
-        list.resize(static_cast<std::size_t>(g.sectors));  // numbers after the first `sectors` do not count
+        list.resize(static_cast<std::size_t>(g.disk.sectors));  // numbers after the first `sectors` do not count
     }
 
     Bytes image(256 + blocks * blockLength, 0);
     put(image, 0, kDiskMagic);
     put(image, 0x22, kCreator);
-    image[0x30] = static_cast<std::uint8_t>(g.tracks);
+    image[0x30] = static_cast<std::uint8_t>(g.disk.tracks);
     image[0x31] = twoSided ? 2 : 1;
     for (std::size_t p = 0; p < blocks; ++p) image[0x34 + p] = static_cast<std::uint8_t>(blockLength / 256);
 
@@ -55,25 +62,25 @@ Bytes expectedDsk(std::span<const std::uint8_t> raw, const Geometry& g) {
         const std::size_t track = twoSided ? p / 2 : p;
         const std::size_t side = twoSided ? p % 2 : 0;
         const std::size_t rawTrack =
-            g.sides == Sides::Continuous ? side * static_cast<std::size_t>(g.tracks) + track : p;
+            g.disk.layout == dsk::SideLayout::Continuous ? side * static_cast<std::size_t>(g.disk.tracks) + track : p;
         const bool kept = p < static_cast<std::size_t>(g.keepCount);
-        const std::vector<int> numbers = kept ? natural(g.sectors) : target[side];
-        const std::vector<int> rawOrder = kept ? natural(g.sectors) : source[side];
+        const std::vector<int> numbers = kept ? natural(g.disk.sectors) : target[side];
+        const std::vector<int> rawOrder = kept ? natural(g.disk.sectors) : source[side];
 
         const std::size_t at = 256 + p * blockLength;
         put(image, at, kTrackMagic);
         image[at + 0x10] = static_cast<std::uint8_t>(track);
         image[at + 0x11] = static_cast<std::uint8_t>(side);
-        image[at + 0x14] = static_cast<std::uint8_t>(g.sizeCode);
-        image[at + 0x15] = static_cast<std::uint8_t>(g.sectors);
+        image[at + 0x14] = static_cast<std::uint8_t>(g.disk.sizeCode);
+        image[at + 0x15] = static_cast<std::uint8_t>(g.disk.sectors);
         image[at + 0x16] = g.gap3;
         image[at + 0x17] = g.filler;
         for (std::size_t l = 0; l < numbers.size(); ++l) {
             const std::size_t entry = at + 0x18 + l * 8;
             image[entry + 0] = static_cast<std::uint8_t>(track);
             image[entry + 1] = static_cast<std::uint8_t>(side);
-            image[entry + 2] = static_cast<std::uint8_t>(numbers[l]);
-            image[entry + 3] = static_cast<std::uint8_t>(g.sizeCode);
+            image[entry + 2] = static_cast<std::uint8_t>(numbers[l] + g.firstSector - 1);
+            image[entry + 3] = static_cast<std::uint8_t>(g.disk.sizeCode);
             image[entry + 6] = static_cast<std::uint8_t>(sectorSize & 0xFF);
             image[entry + 7] = static_cast<std::uint8_t>(sectorSize >> 8);
 

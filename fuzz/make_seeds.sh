@@ -97,6 +97,7 @@ four_natural() { natural_list; natural_list; natural_list; natural_list; }
 { bytes 0 1 1 1 0x7a 1 0 0 0xff; typed_list 5 3 1 6 4 2; typed_list 2 4 6 1 3 5; typed_list 1 2 3 4 5 6; typed_list 6 5 4 3 2 1; pattern 100 5; } > "$corpus/sekpack_convert/two-sided-lists-whole-raw"
 { bytes 0 3 0 3 0xf8 0 0 0 0; typed_list 1 2 3 4; typed_list 5 4 3 2 1; typed_list 1 1 2 3 4; typed_list 5 4 3 2 0; pattern 600 4; } > "$corpus/sekpack_convert/bad-lists"
 { bytes 0 0xe2 24 3 1 205 0 0 0; four_natural; } > "$corpus/sekpack_convert/largest-refused-keep"
+{ bytes 3 0 0 1 0 0 0 0 0; four_natural; printf 'MV - CPCEMU Disk-File\r\nDisk-Info\r\n'; pattern 300 6; } > "$corpus/sekpack_convert/dsk-source"
 
 # command_line: the program (0 sekpack, 1 sekpeel), then arguments ended by zero bytes; a file
 # name stands for the r(aw), d(sk), f(older), m(issing) or n(ew) file by its first letter.
@@ -112,6 +113,12 @@ line pack-bad-value 0 -t80x -s9 -l2 d n
 line pack-missing 0 -s9 -l2 d
 line pack-same-file 0 -t20 -s5 -l0 d d
 line pack-usage 0
+line pack-first-sector 0 -o -t40 -s9 -l2 -bC1 -q1,6,2,7,3,8,4,9,5 r n
+line pack-first-sector-too-high 0 -t20 -s9 -l2 -bF8 r n
+line pack-format 0 --format=cpcdata -t21 -g4E r n
+line pack-format-unknown 0 --format=cpc r n
+line pack-format-list 0 --format=list
+line pack-dsk-source 0 -t20 -s5 -l1 d r
 line peel-usage 1
 line peel-plain 1 d n
 line peel-list 1 -q1,2,3,4,5 -K1 d n

@@ -10,6 +10,7 @@
 #include "support/invariant.hpp"
 #include "support/program_runs.hpp"
 #include "support/scratch_folder.hpp"
+#include "cli/option_ranges.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,10 +56,10 @@ TypedList listFrom(InputBytes& input, char letter, int sectors) {
 // Below 128 the RAW image is the input's bytes as they are, mostly far shorter than the disk.
 // Otherwise it is that fraction of the disk's length in 128ths, the input's bytes repeated with
 // every 128 bytes made different, so that a sector taken from the wrong place shows.
-Bytes rawImage(std::uint8_t length, std::span<const std::uint8_t> bytes, const Geometry& g) {
+Bytes rawImage(std::uint8_t length, std::span<const std::uint8_t> bytes, const PackSettings& g) {
     if (length < 128) return Bytes(bytes.begin(), bytes.end());
-    const std::size_t tracks = static_cast<std::size_t>(g.tracks) * (g.sides == Sides::OneSided ? 1 : 2);
-    const std::size_t full = tracks * static_cast<std::size_t>(g.sectors) * (std::size_t{128} << g.sizeCode);
+    const std::size_t tracks = static_cast<std::size_t>(g.disk.tracks) * (g.disk.layout == dsk::SideLayout::SingleSided ? 1 : 2);
+    const std::size_t full = tracks * static_cast<std::size_t>(g.disk.sectors) * (std::size_t{128} << g.disk.sizeCode);
     Bytes raw(full * (length - 127u) / 128u);
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const auto chunk = static_cast<std::uint32_t>(i / 128);
@@ -88,22 +89,23 @@ std::string hexByte(std::uint8_t value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputBytes input({data, size});
-    Geometry geometry;
+    PackSettings geometry;
     std::vector<std::string> arguments;
     const int layout = input.take() % 4;
     if (layout == 0) arguments.push_back("-d");
     if (layout == 1) arguments.push_back("-e");
     if (layout == 2) arguments.push_back("-o");
-    geometry.sides = layout == 1 ? Sides::Continuous : layout == 2 ? Sides::OneSided : Sides::Alternated;
+    geometry.disk.layout = layout == 1 ? dsk::SideLayout::Continuous : layout == 2 ? dsk::SideLayout::SingleSided : dsk::SideLayout::Alternated;
     // Half the values give 20 to 27 tracks: a small disk converts many times faster, and only the
     // bounds need the large ones.
     const std::uint8_t tracks = input.take();
-    geometry.tracks = tracks < 128 ? 20 + tracks % 8 : 20 + (tracks - 128) % 83;
-    geometry.sectors = 5 + input.take() % 25;
-    geometry.sizeCode = input.take() % 4;
-    arguments.push_back("-t" + std::to_string(geometry.tracks));
-    arguments.push_back("-s" + std::to_string(geometry.sectors));
-    arguments.push_back("-l" + std::to_string(geometry.sizeCode));
+    constexpr cli::Range kTracks = cli::kTracksPerSide;
+    geometry.disk.tracks = tracks < 128 ? kTracks.low + tracks % 8 : kTracks.low + (tracks - 128) % (kTracks.high - kTracks.low + 1);
+    geometry.disk.sectors = cli::kSectorsPerTrack.low + input.take() % (cli::kSectorsPerTrack.high - cli::kSectorsPerTrack.low + 1);
+    geometry.disk.sizeCode = input.take() % (cli::kSizeCode.high + 1);
+    arguments.push_back("-t" + std::to_string(geometry.disk.tracks));
+    arguments.push_back("-s" + std::to_string(geometry.disk.sectors));
+    arguments.push_back("-l" + std::to_string(geometry.disk.sizeCode));
 
     const std::uint8_t given = input.take();
     const int keep = input.take();
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string refusedArgument;
     if (given & 1) {
         arguments.push_back("-k" + std::to_string(keep));
-        if (keep > 204) refusedArgument = arguments.back();
+        if (!cli::kKeepCount.holds(keep)) refusedArgument = arguments.back();
         geometry.keepCount = keep;
     }
     if (given & 2) {
@@ -134,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 {'r', 12, geometry.source[0]}, {'x', 14, geometry.source[1]}};
     std::array<TypedList, 4> typed;
     for (std::size_t i = 0; i < 4; ++i) {
-        typed[i] = listFrom(input, lists[i].letter, geometry.sectors);
+        typed[i] = listFrom(input, lists[i].letter, geometry.disk.sectors);
         if (!(given & (8u << i))) continue;
         arguments.push_back(typed[i].argument);
         lists[i].into = typed[i].numbers;
@@ -142,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Checked in the order -r, -x, -q, -w; the first bad one gives its own status.
     int badListStatus = 0;
     for (const std::size_t i : {2u, 3u, 0u, 1u}) {
-        if (lists[i].into && !isPermutation(*lists[i].into, geometry.sectors)) {
+        if (lists[i].into && !isPermutation(*lists[i].into, geometry.disk.sectors)) {
             badListStatus = lists[i].status;
             break;
         }
@@ -165,6 +167,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectEqualStatus("refused before the banner", run.status, status);
         expectConsole(run, sekpackConsole(status, false, refusedArgument));
         expectTrue(!std::filesystem::exists(target), "no target before the banner");
+        return 0;
+    }
+    if (beginsAsDskImage(raw)) {
+        expectEqualStatus("a DSK image refused after the banner", run.status, 15);
+        expectConsole(run, sekpackConsole(15, true, source.string()));
+        expectTrue(!std::filesystem::exists(target), "no target for a DSK image");
         return 0;
     }
     expectEqualStatus("converted", run.status, 0);

@@ -17,8 +17,9 @@ std::vector<std::string> command(std::string_view program, const std::vector<std
 
 }  // namespace
 
-std::vector<std::string> rawPackCommand(const FileReport& report, const RawGeometry& geometry) {
-    return command("sekpack", sekpackOptions(geometry), commandName(report.file), siblingName(report.file, ".dsk"));
+std::vector<std::string> rawPackCommand(const FileReport& report, const dsk::DiskGeometry& geometry,
+                                        std::optional<std::uint8_t> gap3Length) {
+    return command("sekpack", sekpackOptions(geometry, gap3Length), commandName(report.file), siblingName(report.file, ".dsk"));
 }
 
 DescribeStatus describeFile(const char* file, FileReport& report) {

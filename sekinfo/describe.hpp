@@ -35,6 +35,7 @@ enum class DescribeStatus { Described, CannotOpen, NotPositionable, ReadError };
 [[nodiscard]] DescribeStatus describeFile(const char* file, FileReport& report);
 
 // The sekpack command for a RAW file in a format, with the file names sekinfo uses.
-[[nodiscard]] std::vector<std::string> rawPackCommand(const FileReport& report, const RawGeometry& geometry);
+[[nodiscard]] std::vector<std::string> rawPackCommand(const FileReport& report, const dsk::DiskGeometry& geometry,
+                                                      std::optional<std::uint8_t> gap3Length = std::nullopt);
 
 }  // namespace sekinfo

@@ -74,7 +74,7 @@ void writeProblems(JsonWriter& json, const FileReport& report) {
         json.key("problem");
         json.string(problemName(problem.problem));
         json.key("text");
-        json.string(fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected)));
+        json.string(cli::fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected)));
         json.endObject();
     }
     json.endArray();
@@ -127,33 +127,33 @@ void writePack(JsonWriter& json, const FileReport& report) {
 }
 
 void writeFormats(JsonWriter& json, const FileReport& report, std::string_view name,
-                  const std::vector<const DiskFormat*>& formats, const std::vector<RawGeometry>& others) {
+                  const std::vector<const DiskFormat*>& formats, const std::vector<dsk::DiskGeometry>& others) {
     json.key(name);
     json.beginArray();
-    auto write = [&](const RawGeometry& geometry, const DiskFormat* format) {
+    auto write = [&](const dsk::DiskGeometry& geometry, const DiskFormat* format) {
         json.beginObject();
         json.key("tracks");
         json.number(static_cast<std::uint64_t>(geometry.tracks));
         json.key("sides");
-        json.number(static_cast<std::uint64_t>(geometry.sides));
+        json.number(static_cast<std::uint64_t>(geometry.sides()));
         json.key("sectors");
         json.number(static_cast<std::uint64_t>(geometry.sectors));
         json.key("sector_size");
         json.number(128u << geometry.sizeCode);
         if (format) {
             json.key("name");
-            json.string(format->disk);
+            json.string(format->description);
             json.key("libdsk");
-            json.string(format->libdsk);
+            json.string(format->name);
             json.key("raw_size");
             json.number(geometry.rawSize());
         }
         json.key("command");
-        json.strings(rawPackCommand(report, geometry));
+        json.strings(rawPackCommand(report, geometry, format ? std::optional(format->gap3Length) : std::nullopt));
         json.endObject();
     };
     for (const DiskFormat* format : formats) write(format->geometry, format);
-    for (const RawGeometry& geometry : others) write(geometry, nullptr);
+    for (const dsk::DiskGeometry& geometry : others) write(geometry, nullptr);
     json.endArray();
 }
 

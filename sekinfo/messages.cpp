@@ -2,7 +2,6 @@
 #include "messages.hpp"
 
 #include <array>
-#include <string>
 
 namespace sekinfo {
 namespace {
@@ -83,18 +82,5 @@ std::string_view problemText(TrackProblem problem) { return wordsOf(kProblems, p
 std::string_view problemName(TrackProblem problem) { return wordsOf(kProblems, problem).name; }
 std::string_view obstacleText(PackObstacle obstacle) { return wordsOf(kObstacles, obstacle).text; }
 std::string_view obstacleName(PackObstacle obstacle) { return wordsOf(kObstacles, obstacle).name; }
-
-std::string fillIn(std::string_view text, std::string_view first, std::string_view second) {
-    std::string filled;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-            filled += text[i + 1] == '1' ? first : second;
-            ++i;
-        } else {
-            filled += text[i];
-        }
-    }
-    return filled;
-}
 
 }  // namespace sekinfo

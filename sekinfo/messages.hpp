@@ -3,6 +3,7 @@
 
 #include "pack_reproduction.hpp"
 #include "track_layouts.hpp"
+#include "cli/message_text.hpp"
 
 #include <span>
 #include <string_view>
@@ -29,8 +30,5 @@ inline constexpr std::string_view kNotPositionable = "cannot be read at position
 // The same facts as short names, for JSON.
 [[nodiscard]] std::string_view problemName(TrackProblem problem);
 [[nodiscard]] std::string_view obstacleName(PackObstacle obstacle);
-
-// Replaces "%1" and "%2" in `text`.
-[[nodiscard]] std::string fillIn(std::string_view text, std::string_view first, std::string_view second = {});
 
 }  // namespace sekinfo

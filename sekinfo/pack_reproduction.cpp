@@ -5,6 +5,7 @@
 #include "joined.hpp"
 #include "pack_reproduction.hpp"
 
+#include "cli/option_ranges.hpp"
 #include "sekpack/command_line.hpp"
 #include "sekpack/raw_layout.hpp"
 #include "sekpack/settings.hpp"
@@ -60,8 +61,8 @@ public:
         geometry_ = {model.sectorCount, model.sizeCode, model.gap3Length, model.fillerByte};
         const auto& disk = survey_.disk;
         if (disk.sides != 1 && disk.sides != 2) note(PackObstacle::Sides);
-        if (disk.tracks < 20 || disk.tracks > 102) note(PackObstacle::TrackCount);
-        if (geometry_.sectors < 5 || geometry_.sectors > 29) note(PackObstacle::SectorCount);
+        if (!cli::kTracksPerSide.holds(disk.tracks)) note(PackObstacle::TrackCount);
+        if (!cli::kSectorsPerTrack.holds(static_cast<std::int64_t>(geometry_.sectors))) note(PackObstacle::SectorCount);
         if (geometry_.sizeCode > dsk::kMaxSizeCode) note(PackObstacle::SizeCodes);
         if (!survey_.diskInfoOnlyNamedBytes) note(PackObstacle::OtherBytes);
         if (survey_.fileLength != survey_.tableLength) note(PackObstacle::FileLength);
@@ -197,9 +198,9 @@ private:
     PackReproduction finish() {
         std::sort(result_.obstacles.begin(), result_.obstacles.end());
         result_.reproduces = result_.obstacles.empty();
-        const bool geometryFits = geometry_.sectors >= 5 && geometry_.sectors <= 29 &&
-                                  geometry_.sizeCode <= dsk::kMaxSizeCode && survey_.disk.tracks >= 20 &&
-                                  survey_.disk.tracks <= 102 && (survey_.disk.sides == 1 || survey_.disk.sides == 2);
+        const bool geometryFits = cli::kSectorsPerTrack.holds(static_cast<std::int64_t>(geometry_.sectors)) &&
+                                  cli::kSizeCode.holds(geometry_.sizeCode) && cli::kTracksPerSide.holds(survey_.disk.tracks) &&
+                                  (survey_.disk.sides == 1 || survey_.disk.sides == 2);
         if (geometryFits) {
             if (!result_.reproduces) lists_.clear();
             result_.options = commandOptions();

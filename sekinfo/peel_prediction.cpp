@@ -3,6 +3,8 @@
 #include "joined.hpp"
 #include "peel_prediction.hpp"
 
+#include "cli/option_ranges.hpp"
+#include "cli/skew_list_text.hpp"
 #include "dsk/disk_info.hpp"
 #include "dsk/track_block.hpp"
 
@@ -76,13 +78,13 @@ std::optional<std::vector<std::int32_t>> numbersNeeded(const dsk::TrackInfoBlock
     for (std::size_t j = 0; j < track.sectorCount; ++j) sorted.push_back(track.sectors[j].sector);
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return std::nullopt;
-    if (sorted.size() > dsk::kSekpeelListCapacity) return std::nullopt;
+    if (sorted.size() > cli::kSekpeelListCapacity) return std::nullopt;
     if (sorted.empty() || sorted.back() - sorted.front() + 1 == static_cast<std::int32_t>(sorted.size())) {
         std::vector<std::int32_t> counted(sorted.size());
         for (std::size_t k = 0; k < counted.size(); ++k) counted[k] = static_cast<std::int32_t>(k + 1);
         return counted;
     }
-    if (sorted.front() < 1 || sorted.back() > static_cast<std::int32_t>(dsk::kSekpeelListCapacity)) return std::nullopt;
+    if (sorted.front() < 1 || sorted.back() > static_cast<std::int32_t>(cli::kSekpeelListCapacity)) return std::nullopt;
     return sorted;
 }
 
@@ -113,7 +115,7 @@ std::optional<std::vector<std::int32_t>> oneListFor(const ImageSurvey& survey, s
     for (std::int32_t n = 1; n <= top; ++n) {
         if (std::find(longest.begin(), longest.end(), n) == longest.end()) longest.push_back(n);
     }
-    if (longest.size() > dsk::kSekpeelListCapacity) return std::nullopt;
+    if (longest.size() > cli::kSekpeelListCapacity) return std::nullopt;
     return longest;
 }
 
@@ -137,7 +139,7 @@ std::optional<NumericOrderOptions> numericOrderOptions(const ImageSurvey& survey
         const std::string text = "-q" + joined(*numbers, ",");
         options.options.push_back(text);
         if (keep > 0) options.options.push_back("-k" + std::to_string(keep));
-        options.list = dsk::parseSkewList(std::string_view(text).substr(2), dsk::kSekpeelListCapacity);
+        options.list = cli::parseSkewList(std::string_view(text).substr(2), cli::kSekpeelListCapacity);
         options.keepCount = static_cast<std::int32_t>(keep);
         return options;
     }

@@ -14,7 +14,7 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
     InfoSettings settings;
     switch (scanArguments(arguments, settings)) {
     case CommandLine::UnknownOption:
-        console.err << "sekinfo: " << fillIn(kUnknownOption, settings.offendingArgument) << '\n' << kTryHelp << '\n';
+        console.err << "sekinfo: " << cli::fillIn(kUnknownOption, settings.offendingArgument) << '\n' << kTryHelp << '\n';
         return kUsageError;
     case CommandLine::NoFile:
         console.err << "sekinfo: " << kNoFile << '\n' << kTryHelp << '\n';

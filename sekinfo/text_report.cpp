@@ -105,7 +105,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
         }
         for (const TrackProblemAt& problem : report.problems) {
             out << "  " << placeText(survey, problem.track, problem.side, problem.side, problem.lastTrack) << ": "
-                << fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected))
+                << cli::fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected))
                 << '\n';
         }
     }
@@ -135,8 +135,8 @@ void writeExtended(std::ostream& out, const FileReport& report) {
 }
 
 void writeFormat(std::ostream& out, const FileReport& report, const DiskFormat& format) {
-    out << "    " << format.disk << ", libdsk " << format.libdsk << " (" << format.geometry.rawSize()
-        << " bytes): " << commandLine(rawPackCommand(report, format.geometry)) << '\n';
+    out << "    " << format.description << ", libdsk " << format.name << " (" << format.geometry.rawSize()
+        << " bytes): " << commandLine(rawPackCommand(report, format.geometry, format.gap3Length)) << '\n';
 }
 
 void writeRaw(std::ostream& out, const FileReport& report) {
@@ -184,11 +184,7 @@ std::string peelMessage(sekpeel::ExitStatus status, const std::string& source, c
     while (!text.empty() && text.front() == '\n') text.remove_prefix(1);
     while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     const bool namesTarget = status == sekpeel::ExitStatus::CannotCreateTarget || status == sekpeel::ExitStatus::WriteFailed;
-    std::string message(text);
-    if (const std::size_t slot = message.find("%s"); slot != std::string::npos) {
-        message.replace(slot, 2, namesTarget ? target : source);
-    }
-    return message;
+    return cli::fillIn(text, namesTarget ? target : source);
 }
 
 void writeTextReport(std::ostream& out, const FileReport& report) {

@@ -10,7 +10,8 @@ namespace sekpack {
 
 // Scans the arguments after the program name into `settings`. Gives BadParameter, with the
 // argument recorded, at the first malformed or unknown option, second side layout or third file
-// name; later arguments are not looked at.
+// name, later arguments not looked at; or, once all are read, naming the -b in force when the
+// sectors numbered from it would pass FF. A --format fills in every value not typed.
 [[nodiscard]] ExitStatus scanArguments(std::span<const char* const> arguments, SekpackSettings& settings);
 
 // Applies the defaults, requires -t, -s, -l and both file names in that order, then resolves the

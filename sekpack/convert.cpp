@@ -48,6 +48,9 @@ public:
         if (*settings_.sideLayout == dsk::SideLayout::Continuous && !source_.canPosition()) {
             return ExitStatus::CannotOpenSource;
         }
+        // A DSK image named as the source, the two names swapped, must not become the data of an
+        // image that replaces the user's RAW image.
+        if (ExitStatus status = refuseDskImage(); status != ExitStatus::Converted) return status;
         if (!target_.create(settings_.targetFile, source_)) return ExitStatus::CannotCreateTarget;
         ExitStatus status = writeDiskInfo();
         for (std::size_t p = 0; p < geometry_.trackBlockCount && status == ExitStatus::Converted; ++p) {
@@ -62,6 +65,16 @@ public:
     }
 
 private:
+    // Looks at the first bytes through the same input, which a pipe gives only once.
+    [[nodiscard]] ExitStatus refuseDskImage() {
+        std::array<std::uint8_t, dsk::kImageSignatureLength> head{};
+        source_.seek(0);
+        const io::ReadResult read = source_.read(head);
+        if (read.failed) return ExitStatus::ReadFailed;
+        const bool dskImage = dsk::beginsAsDskImage(std::span(head).first(read.delivered));
+        return dskImage ? ExitStatus::SourceIsDskImage : ExitStatus::Converted;
+    }
+
     [[nodiscard]] ExitStatus writeBlock() {
         return target_.write(block_) ? ExitStatus::Converted : ExitStatus::WriteFailed;
     }
@@ -91,7 +104,7 @@ private:
             dsk::SectorInfo& entry = info.sectors[l];
             entry.track = info.track;
             entry.side = info.side;
-            entry.sector = order[l];
+            entry.sector = static_cast<std::uint8_t>(settings_.firstSector + order[l] - 1);
             entry.sizeCode = info.sizeCode;
             entry.dataLength = static_cast<std::uint16_t>(geometry_.sectorSize);
         }

@@ -7,7 +7,8 @@
 namespace sekpack {
 
 // Writes the Extended DSK image of the RAW source that the checked settings describe. Gives
-// Converted, CannotOpenSource, CannotCreateTarget, ReadFailed or WriteFailed; prints nothing.
+// Converted, CannotOpenSource, SourceIsDskImage (before any target is created),
+// CannotCreateTarget, ReadFailed or WriteFailed; prints nothing.
 // Sector bytes beyond the end of a short RAW image are written as the filler byte.
 [[nodiscard]] ExitStatus ConvertRawImage(const SekpackSettings& settings);
 

@@ -19,6 +19,7 @@ enum class ExitStatus : int {
     BadSourceList = 12,
     BadSecondTargetList = 13,
     BadSecondSourceList = 14,
+    SourceIsDskImage = 15,
     BadParameter = 99,
     Usage = 100,
 };

@@ -38,25 +38,26 @@ constexpr std::array<std::string_view, 18> kUsage{
 
 StatusText statusText(ExitStatus status) {
     switch (status) {
-    case ExitStatus::Converted: return {"Conversion finished.", false};
-    case ExitStatus::FrameworkFailed: return {"Fatal Error: MFC initialization failed", false};
-    case ExitStatus::CannotOpenSource: return {"Can't open source file: ", true};
-    case ExitStatus::CannotCreateTarget: return {"Can't create target file: ", true};
-    case ExitStatus::ReadFailed: return {"Error on read from source file: ", true};
-    case ExitStatus::SourceNameMissing: return {"Source (RAW) file name missing.", false};
-    case ExitStatus::TargetNameMissing: return {"Target (DSK) file name missing.", false};
-    case ExitStatus::WriteFailed: return {"Error on write to target file: ", true};
-    case ExitStatus::TracksMissing: return {"Parameter -t missing.", false};
-    case ExitStatus::SectorsMissing: return {"Parameter -s missing.", false};
-    case ExitStatus::SizeMissing: return {"Parameter -l missing.", false};
-    case ExitStatus::BadTargetList: return {"Parameter -q contains bad sector numbers.", false};
-    case ExitStatus::BadSourceList: return {"Parameter -r contains bad sector numbers.", false};
-    case ExitStatus::BadSecondTargetList: return {"Parameter -w contains bad sector numbers.", false};
-    case ExitStatus::BadSecondSourceList: return {"Parameter -x contains bad sector numbers.", false};
-    case ExitStatus::BadParameter: return {"Bad, unknown, unexpected or not allowed parameter: ", true};
-    case ExitStatus::Usage: return {"", false};
+    case ExitStatus::Converted: return {"Conversion finished."};
+    case ExitStatus::FrameworkFailed: return {"Fatal Error: MFC initialization failed"};
+    case ExitStatus::CannotOpenSource: return {"Can't open source file: %1"};
+    case ExitStatus::CannotCreateTarget: return {"Can't create target file: %1"};
+    case ExitStatus::ReadFailed: return {"Error on read from source file: %1"};
+    case ExitStatus::SourceNameMissing: return {"Source (RAW) file name missing."};
+    case ExitStatus::TargetNameMissing: return {"Target (DSK) file name missing."};
+    case ExitStatus::WriteFailed: return {"Error on write to target file: %1"};
+    case ExitStatus::TracksMissing: return {"Parameter -t missing."};
+    case ExitStatus::SectorsMissing: return {"Parameter -s missing."};
+    case ExitStatus::SizeMissing: return {"Parameter -l missing."};
+    case ExitStatus::BadTargetList: return {"Parameter -q contains bad sector numbers."};
+    case ExitStatus::BadSourceList: return {"Parameter -r contains bad sector numbers."};
+    case ExitStatus::BadSecondTargetList: return {"Parameter -w contains bad sector numbers."};
+    case ExitStatus::BadSecondSourceList: return {"Parameter -x contains bad sector numbers."};
+    case ExitStatus::SourceIsDskImage: return {"Source file is a DSK image, not RAW: %1"};
+    case ExitStatus::BadParameter: return {"Bad, unknown, unexpected or not allowed parameter: %1"};
+    case ExitStatus::Usage: return {""};
     }
-    return {"", false};
+    return {""};
 }
 
 std::span<const std::string_view> bannerLines() { return kBanner; }

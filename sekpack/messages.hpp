@@ -9,8 +9,7 @@
 namespace sekpack {
 
 struct StatusText {
-    std::string_view text;
-    bool namesArgument;  // the argument the status is about follows the text directly
+    std::string_view text;  // "%1" stands for the argument the status is about
 };
 
 [[nodiscard]] StatusText statusText(ExitStatus status);

@@ -3,7 +3,9 @@
 #include "report.hpp"
 
 #include "messages.hpp"
+#include "cli/message_text.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace sekpack {
@@ -19,7 +21,8 @@ void writeLine(std::ostream& stream, std::string_view text) {
 const char* argumentNamedBy(ExitStatus status, const SekpackSettings& settings) {
     switch (status) {
     case ExitStatus::CannotOpenSource:
-    case ExitStatus::ReadFailed: return settings.sourceFile;
+    case ExitStatus::ReadFailed:
+    case ExitStatus::SourceIsDskImage: return settings.sourceFile;
     case ExitStatus::CannotCreateTarget:
     case ExitStatus::WriteFailed: return settings.targetFile;
     case ExitStatus::BadParameter: return settings.offendingArgument;
@@ -27,7 +30,40 @@ const char* argumentNamedBy(ExitStatus status, const SekpackSettings& settings) 
     }
 }
 
+std::string hexByte(std::uint8_t value) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+char layoutLetter(dsk::SideLayout layout) {
+    switch (layout) {
+    case dsk::SideLayout::Alternated: return 'd';
+    case dsk::SideLayout::Continuous: return 'e';
+    case dsk::SideLayout::SingleSided: return 'o';
+    }
+    return 'd';
+}
+
 }  // namespace
+
+std::string formatOptions(const dsk::DiskFormat& format) {
+    const dsk::DiskGeometry& geometry = format.geometry;
+    return std::string("-") + layoutLetter(geometry.layout) + " -t" + std::to_string(geometry.tracks) + " -s" +
+           std::to_string(geometry.sectors) + " -l" + std::to_string(geometry.sizeCode) + " -b" +
+           hexByte(format.firstSector) + " -g" + hexByte(format.gap3Length) + " -f" + hexByte(format.fillerByte);
+}
+
+void printFormatList(io::Console& console) {
+    constexpr std::size_t kNameWidth = 10;
+    constexpr std::size_t kOptionsWidth = 34;
+    for (const dsk::DiskFormat& format : dsk::diskFormats()) {
+        const std::string options = formatOptions(format);
+        console.out << "--format=" << format.name << std::string(kNameWidth - std::min(kNameWidth - 1, format.name.size()), ' ')
+                    << options << std::string(kOptionsWidth - std::min(kOptionsWidth - 1, options.size()), ' ')
+                    << format.description;
+        endLine(console.out);
+    }
+}
 
 void printBanner(io::Console& console) {
     for (std::string_view line : bannerLines()) writeLine(console.out, line);
@@ -44,10 +80,8 @@ void printReport(io::Console& console, ExitStatus status, const SekpackSettings&
     if (status == ExitStatus::Usage) {
         for (std::string_view line : usageLines()) writeLine(console.out, line);
     } else {
-        const StatusText message = statusText(status);
-        console.out << message.text;
         const char* argument = argumentNamedBy(status, settings);
-        if (message.namesArgument && argument) console.out << argument;
+        console.out << cli::fillIn(statusText(status).text, argument ? argument : "");
     }
     // Ends the message line, then leaves one empty line; after the usage text, two.
     endLine(console.out);

@@ -3,11 +3,20 @@
 
 #include "exit_status.hpp"
 #include "settings.hpp"
+#include "dsk/disk_formats.hpp"
 #include "io/console.hpp"
+
+#include <string>
 
 namespace sekpack {
 
 void printBanner(io::Console& console);
+
+// What --format=list prints: every format's name, the options it stands for and its description.
+void printFormatList(io::Console& console);
+
+// The options a format stands for, every one of them, as a command line would give them.
+[[nodiscard]] std::string formatOptions(const dsk::DiskFormat& format);
 
 // The result of the run: the success lines, or an empty line on the error stream followed by
 // the status's message (or the usage text) on the output stream.

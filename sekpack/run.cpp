@@ -11,6 +11,10 @@ ExitStatus runSekpack(std::span<const char* const> arguments, io::Console& conso
     // No application framework needs starting here, so FrameworkFailed cannot occur.
     SekpackSettings settings;
     ExitStatus status = arguments.empty() ? ExitStatus::Usage : scanArguments(arguments, settings);
+    if (status == ExitStatus::Converted && settings.listFormats) {
+        printFormatList(console);
+        return status;
+    }
     if (status == ExitStatus::Converted) status = checkSettings(settings);
     if (status == ExitStatus::Converted) {
         printBanner(console);

@@ -1,6 +1,8 @@
 // Everything the command line of sekpack can say, for one run.
 #pragma once
 
+#include "cli/option_ranges.hpp"
+#include "dsk/disk_formats.hpp"
 #include "dsk/sector_order.hpp"
 #include "dsk/side_layout.hpp"
 
@@ -18,8 +20,15 @@ struct SekpackSettings {
     std::int32_t sizeCode = kNotGiven;
     std::int32_t sectorSize = kNotGiven;  // derived from the size code
     std::int32_t keepCount = 0;
-    std::uint8_t fillerByte = 0xE5;
-    std::uint8_t gap3Length = 0x4E;
+    std::uint8_t fillerByte = cli::kDefaultFillerByte;
+    std::uint8_t gap3Length = cli::kDefaultGap3Length;
+    std::uint8_t firstSector = cli::kDefaultFirstSector;  // list number k names sector firstSector + k - 1
+    const char* firstSectorArgument = nullptr;  // the -b in force, named if the numbers pass FF
+    bool fillerGiven = false;
+    bool gap3Given = false;
+    // --format=NAME: the format's values for every option not typed; --format=list lists them.
+    const dsk::DiskFormat* format = nullptr;
+    bool listFormats = false;
     dsk::SkewLists lists;
     dsk::SectorOrder order;  // the lists once resolved
     const char* sourceFile = nullptr;

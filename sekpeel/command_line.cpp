@@ -2,7 +2,8 @@
 #include "command_line.hpp"
 
 #include "cli/argument_scan.hpp"
-#include "dsk/limits.hpp"
+#include "cli/option_ranges.hpp"
+#include "cli/skew_list_text.hpp"
 
 #include <string_view>
 
@@ -11,9 +12,9 @@ namespace {
 
 bool applyOption(char letter, std::string_view value, SekpeelSettings& settings) {
     switch (letter) {
-    case 'q': settings.order = dsk::parseSkewList(value, dsk::kSekpeelListCapacity); return true;
+    case 'q': settings.order = cli::parseSkewList(value, cli::kSekpeelListCapacity); return true;
     case 'k': {
-        const auto keep = dsk::parseKeepCount(value);
+        const auto keep = cli::parseKeepCount(value);
         if (keep) settings.keepCount = *keep;
         return keep.has_value();
     }

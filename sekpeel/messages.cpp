@@ -25,16 +25,16 @@ constexpr std::array<std::string_view, 6> kUsage{
 StatusText statusText(ExitStatus status) {
     switch (status) {
     case ExitStatus::Converted: return {"\nConversion finished.\n"};
-    case ExitStatus::CannotOpenSource: return {"Can't open source file: %s"};
-    case ExitStatus::CannotCreateTarget: return {"Can't create target file: %s"};
-    case ExitStatus::ReadFailed: return {"Error on read from source file: %s"};
+    case ExitStatus::CannotOpenSource: return {"Can't open source file: %1"};
+    case ExitStatus::CannotCreateTarget: return {"Can't create target file: %1"};
+    case ExitStatus::ReadFailed: return {"Error on read from source file: %1"};
     case ExitStatus::NotExtendedDsk:
-    case ExitStatus::CorruptedTrack: return {"Source file is corrupted: %s"};
-    case ExitStatus::WriteFailed: return {"Error on write to target file: %s"};
+    case ExitStatus::CorruptedTrack: return {"Source file is corrupted: %1"};
+    case ExitStatus::WriteFailed: return {"Error on write to target file: %1"};
     case ExitStatus::SourceNameMissing: return {"Source (DSK) file name missing."};
     case ExitStatus::TargetNameMissing: return {"Target (RAW) file name missing."};
     case ExitStatus::BadList: return {"Parameter -q contains bad sector numbers."};
-    case ExitStatus::BadParameter: return {"Bad, unknown, unexpected or not allowed parameter: %s"};
+    case ExitStatus::BadParameter: return {"Bad, unknown, unexpected or not allowed parameter: %1"};
     case ExitStatus::Usage: return {""};
     }
     return {""};

@@ -9,7 +9,7 @@
 namespace sekpeel {
 
 struct StatusText {
-    std::string_view text;  // "%s" stands for the argument the status is about
+    std::string_view text;  // "%1" stands for the argument the status is about
 };
 
 [[nodiscard]] StatusText statusText(ExitStatus status);

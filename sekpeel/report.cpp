@@ -2,6 +2,7 @@
 #include "report.hpp"
 
 #include "messages.hpp"
+#include "cli/message_text.hpp"
 
 #include <string_view>
 
@@ -21,15 +22,6 @@ const char* argumentNamedBy(ExitStatus status, const SekpeelSettings& settings) 
     }
 }
 
-void writeMessage(std::ostream& out, std::string_view text, const char* argument) {
-    const std::size_t slot = text.find("%s");
-    if (slot == std::string_view::npos) {
-        out << text;
-        return;
-    }
-    out << text.substr(0, slot) << (argument ? argument : "") << text.substr(slot + 2);
-}
-
 }  // namespace
 
 void printBanner(io::Console& console) {
@@ -46,7 +38,7 @@ void printReport(io::Console& console, ExitStatus status, const SekpeelSettings&
     if (status == ExitStatus::Usage) {
         for (std::string_view line : usageLines()) out << line << '\n';
     } else {
-        writeMessage(out, statusText(status).text, argumentNamedBy(status, settings));
+        out << cli::fillIn(statusText(status).text, argumentNamedBy(status, settings));
     }
     out << "\n\n" << std::flush;
 }

@@ -1,4 +1,5 @@
 // Resolution of the sekpack lists, the lookups of both programs, and the keep count.
+#include "cli/skew_list_text.hpp"
 #include "dsk/sector_order.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ std::vector<int> positionsOf(const dsk::SectorOrder& order, std::size_t p) {
 
 dsk::SkewLists lists(std::string q, std::string w, std::string r, std::string x) {
     auto parse = [](const std::string& text) {
-        return text == "-" ? dsk::SkewList{} : dsk::parseSkewList(text, 29);
+        return text == "-" ? dsk::SkewList{} : cli::parseSkewList(text, 29);
     };
     return {parse(q), parse(w), parse(r), parse(x)};
 }
@@ -113,7 +114,7 @@ std::vector<dsk::SectorInfo> entries(std::vector<int> numbers) {
 
 std::optional<std::vector<int>> outputOf(const std::string& list, int keep, std::size_t p, std::vector<int> numbers) {
     const auto track = entries(numbers);
-    const dsk::SkewList parsed = list == "-" ? dsk::SkewList{} : dsk::parseSkewList(list, 28);
+    const dsk::SkewList parsed = list == "-" ? dsk::SkewList{} : cli::parseSkewList(list, 28);
     const dsk::OutputOrder order = dsk::outputOrder(parsed, keep, p, track);
     if (!order.listFits) return std::nullopt;
     return std::vector<int>(order.entries.begin(), order.entries.begin() + static_cast<std::ptrdiff_t>(order.count));

@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, ExistingTarget, ::testing::Values(
     ExistingTargetCase{"SekpeelReplaces", "SEKPEEL", {"disk.dsk", "old.img"}, "old.img", 0, "Conversion finished."},
     ExistingTargetCase{"SekpackReplaces", "SEKPACK", {"-t20", "-s9", "-l2", "disk.raw", "old.img"}, "old.img", 0,
                        "Conversion finished."},
-    // The image is no RAW image of the geometry, but any bytes are: the conversion succeeds.
-    ExistingTargetCase{"SekpackSwappedNames", "SEKPACK", {"-t20", "-s9", "-l2", "disk.dsk", "disk.raw"}, "disk.raw", 0,
-                       "Conversion finished."}),
+    // A DSK image named as the source is refused before the RAW image in the target's place is touched.
+    ExistingTargetCase{"SekpackSwappedNames", "SEKPACK", {"-t20", "-s9", "-l2", "disk.dsk", "disk.raw"}, "disk.raw", 15,
+                       "Source file is a DSK image, not RAW: disk.dsk"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

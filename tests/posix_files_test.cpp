@@ -145,22 +145,24 @@ TEST(FifoTarget, IsWrittenInPlace) {
 }
 
 // A run ended by a signal while it replaces a target: the new file goes, the old target stays.
-// The source is a FIFO that holds the run mid-way, after the new file was created.
+// The source is a FIFO that holds the run mid-way, after the new file was created: past the first
+// bytes, which the run reads before it creates the target, and the window they come in.
 TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
     TempFolder folder;
     fillSources(folder);
+    writeFile(folder / "large.raw", rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2}));
     const Bytes old(70000, 0x44);
     writeFile(folder / "out.dsk", old);
     const RunResult result = runScript(builtProgramPath("SEKPACK"),
-                                       "mkfifo fifo && { (head -c 1000 in.raw; sleep 2) > fifo & } && "
-                                       "{ \"$0\" -t20 -s5 -l1 fifo out.dsk > /dev/null & } && p=$! && "
+                                       "mkfifo fifo && { (head -c 100000 large.raw; sleep 2) > fifo & } && "
+                                       "{ \"$0\" -t40 -s9 -l2 fifo out.dsk > /dev/null & } && p=$! && "
                                        "i=0; until ls .out.dsk.* > /dev/null 2>&1 || [ $i -ge 500 ]; do "
                                        "sleep 0.02; i=$((i + 1)); done; "
                                        "kill -TERM $p; wait $p; echo $?",
                                        folder.path());
     EXPECT_EQ(result.out, "143\n") << "ended by SIGTERM";
     EXPECT_TRUE(sameBytes(readFile(folder / "out.dsk"), old));
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"in.raw", "in.dsk", "fifo", "out.dsk"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"in.raw", "in.dsk", "large.raw", "fifo", "out.dsk"}));
 }
 
 // --- Two runs on one target ---
@@ -306,7 +308,7 @@ TEST_P(StreamSource, GivesWhatAFileGives) {
         if (!way.stream) {
             EXPECT_EQ(result.out, fromFile.out);
         }
-        if (status == 2) {
+        if (status == 2 || status == 15) {
             EXPECT_FALSE(std::filesystem::exists(folder / "out")) << "a refused run created its target";
         } else {
             EXPECT_TRUE(sameBytes(readFile(folder / "out"), expected));
@@ -352,11 +354,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StreamSource, ::testing::Values(
     StreamCase{"PackAlternated", "SEKPACK", {"-t40", "-s9", "-l2"},
                [] { return rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2}); }, 0, 0},
     StreamCase{"PackOneSideWithLists", "SEKPACK", {"-o", "-t40", "-s9", "-l2", "-k3", "-q1,3,5,7,9,2,4,6,8", "-r2,1,3,4,5,6,7,8,9"},
-               [] { return rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided,
+               [] { return rawImage({.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided},
                                      .sourceOrder = {2, 1, 3, 4, 5, 6, 7, 8, 9}}); }, 0, 0},
     // Each track's last sector is read first: the whole track must still be at hand.
     StreamCase{"PackLargestInReverse", "SEKPACK", {"-t102", "-s29", "-l3", "-r" + listOf(descending(29))},
-               [] { return rawImage({.tracks = 102, .sectors = 29, .sizeCode = 3, .sourceOrder = descending(29)}); }, 0, 0},
+               [] { return rawImage({.geometry = {.tracks = 102, .sectors = 29, .sizeCode = 3}, .sourceOrder = descending(29)}); }, 0, 0},
     StreamCase{"PackShortRaw", "SEKPACK", {"-t40", "-s9", "-l2"},
                [] { Bytes raw = rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2}); raw.resize(raw.size() - 1000); return raw; },
                0, 0},
@@ -364,6 +366,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StreamSource, ::testing::Values(
     StreamCase{"PackContinuousRefused", "SEKPACK", {"-e", "-t40", "-s9", "-l2"},
                [] { return rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::Continuous}); },
                0, 2},
+    // The first bytes tell a DSK image, and the conversion still reads them from the same pipe.
+    StreamCase{"PackDskImageRefused", "SEKPACK", {"-t40", "-s9", "-l2"}, sampleImage, 15, 15},
     StreamCase{"PeelTwoSided", "SEKPEEL", {}, sampleImage, 0, 0},
     StreamCase{"PeelListReversingTracks", "SEKPEEL", {"-q9,8,7,6,5,4,3,2,1"}, sampleImage, 0, 0},
     StreamCase{"PeelLargest", "SEKPEEL", {"-q" + listOf(descending(28)), "-k204"}, largestImage, 0, 0},

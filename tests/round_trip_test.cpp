@@ -8,27 +8,26 @@
 #include <string>
 #include <vector>
 
+// Test names of a geometry, found by GoogleTest in the type's own namespace.
+namespace dsk {
+void PrintTo(const DiskGeometry& g, std::ostream* os);
+void PrintTo(const DiskGeometry& g, std::ostream* os) {
+    *os << g.tracks << "x" << g.sectors << "x" << (128 << g.sizeCode) << " layout " << static_cast<int>(g.layout);
+}
+}  // namespace dsk
+
 namespace {
 
 using namespace testing_support;
 
-struct Geometry {
-    int tracks;
-    int sectors;
-    int sizeCode;
-    dsk::SideLayout layout;
-};
-
-void PrintTo(const Geometry& g, std::ostream* os) {
-    *os << g.tracks << "x" << g.sectors << "x" << (128 << g.sizeCode) << " layout " << static_cast<int>(g.layout);
-}
+using Geometry = dsk::DiskGeometry;
 
 class RoundTrip : public ::testing::TestWithParam<Geometry> {};
 
 TEST_P(RoundTrip, GivesBackTheRawImage) {
     const Geometry& g = GetParam();
     TempFolder folder;
-    const Bytes raw = rawImage({.tracks = g.tracks, .sectors = g.sectors, .sizeCode = g.sizeCode, .layout = g.layout});
+    const Bytes raw = rawImage(g);
     writeFile(folder / "in.raw", raw);
     const char* layout = g.layout == dsk::SideLayout::Continuous ? "-e" : g.layout == dsk::SideLayout::SingleSided ? "-o" : "-d";
     const RunResult packed = runProgram(programPath("SEKPACK"),

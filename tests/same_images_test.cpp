@@ -64,7 +64,8 @@ TEST_P(SameAsThisBuild, StatusTextAndTargetBytes) {
     EXPECT_TRUE(sameBytes(tested.target, built.target));
 }
 
-Bytes raw(RawGeometry geometry) { return rawImage(geometry); }
+Bytes raw(const RawImagePlan& plan) { return rawImage(plan); }
+Bytes raw(const dsk::DiskGeometry& geometry) { return rawImage(geometry); }
 
 Bytes cut(Bytes bytes, std::size_t length) {
     bytes.resize(std::min(bytes.size(), length));
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Sekpack, SameAsThisBuild, ::testing::Values(
     SameCase{"Largest", "SEKPACK", [] { return raw({.tracks = 102, .sectors = 29, .sizeCode = 3}); },
              {"-t102", "-s29", "-l3"}},
     SameCase{"EveryList", "SEKPACK",
-             [] { return raw({.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {3, 1, 4, 5, 2},
+             [] { return raw({.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {3, 1, 4, 5, 2},
                               .secondSourceOrder = {5, 1, 2, 3, 4}}); },
              {"-k3", "-q1,3,5,2,4", "-w2,4,1,3,5", "-r3,1,4,5,2", "-x5,1,2,3,4", "-f00", "-g2A"}},
     SameCase{"ShortRawEndsInFiller", "SEKPACK",

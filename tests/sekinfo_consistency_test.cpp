@@ -105,7 +105,6 @@ TEST(SekinfoConsistency, SekpackImagesAreMadeAgain) {
         for (const auto& option : options) label += option + " ";
         SCOPED_TRACE(label);
         TempFolder folder;
-        RawGeometry geometry;
         writeFile(folder / "in.raw", Bytes(1000, 0x5A));
         std::vector<std::string> arguments = options;
         arguments.insert(arguments.end(), {"in.raw", "made.dsk"});

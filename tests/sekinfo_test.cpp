@@ -279,10 +279,10 @@ TEST(SekinfoFormats, ReadmeTableIsTheProgramsTable) {
         inReadme.push_back(trimmed(cells[1]) + " | " + trimmed(cells[2]) + " | " + trimmed(cells[4]));
     }
     std::vector<std::string> inProgram;
-    for (const sekinfo::DiskFormat& format : sekinfo::commonDiskFormats()) {
+    for (const dsk::DiskFormat& format : dsk::diskFormats()) {
         std::string command = "sekpack";
-        for (const std::string& option : sekinfo::sekpackOptions(format.geometry)) command += " " + option;
-        inProgram.push_back(std::string(format.disk) + " | " + std::string(format.libdsk) + " | " + command + " disk.raw disk.dsk");
+        for (const std::string& option : sekinfo::sekpackOptions(format.geometry, format.gap3Length)) command += " " + option;
+        inProgram.push_back(std::string(format.description) + " | " + std::string(format.name) + " | " + command + " disk.raw disk.dsk");
     }
     EXPECT_EQ(inReadme, inProgram);
 }

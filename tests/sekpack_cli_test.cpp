@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,67 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SekpackRefused, ::testing::Values(
     RefusedCase{goodWith({"-k-1"}), 99, kBad + "-k-1"},
     RefusedCase{goodWith({"-k205"}), 99, kBad + "-k205"}));
 
+// -b is read as -f and -g are, and the numbers it starts must end at FF or below, whatever comes
+// after it on the command line; the argument named is the -b in force.
+INSTANTIATE_TEST_SUITE_P(FirstSector, SekpackRefused, ::testing::Values(
+    RefusedCase{goodWith({"-b"}), 99, kBad + "-b"},
+    RefusedCase{goodWith({"-b100"}), 99, kBad + "-b100"},
+    RefusedCase{goodWith({"-bG1"}), 99, kBad + "-bG1"},
+    RefusedCase{goodWith({"-bC1x"}), 99, kBad + "-bC1x"},
+    RefusedCase{goodWith({"-bFC"}), 99, kBad + "-bFC"},
+    RefusedCase{goodWith({"-b-1"}), 99, kBad + "-b-1"},
+    RefusedCase{{"-bFC", "-t20", "-s4"}, 99, kBad + "-s4"},
+    RefusedCase{{"-bFC", "-bC1", "-bFD", "-t20", "-s5", "-l1", "in.raw", "out.dsk"}, 99, kBad + "-bFD"},
+    RefusedCase{{"-o", "-t20", "-s29", "-l0", "-bE4", "in.raw", "out.dsk"}, 99, kBad + "-bE4"},
+    // Ahead of the checks of the names and lists, once -s is known; without it, -s is missing.
+    RefusedCase{{"-bFC", "-t20", "-s5", "-q9"}, 99, kBad + "-bFC"},
+    RefusedCase{{"-bFC", "-t20", "-l1", "in.raw", "out.dsk"}, 9, "Parameter -s missing."}));
+
+// --format=NAME names a row of the table exactly; the format counts for the checks that follow.
+INSTANTIATE_TEST_SUITE_P(Format, SekpackRefused, ::testing::Values(
+    RefusedCase{{"--format", "in.raw", "out.dsk"}, 99, kBad + "--format"},
+    RefusedCase{{"--format=", "in.raw", "out.dsk"}, 99, kBad + "--format="},
+    RefusedCase{{"--format=cpc", "in.raw", "out.dsk"}, 99, kBad + "--format=cpc"},
+    RefusedCase{{"--format=CPCDATA", "in.raw", "out.dsk"}, 99, kBad + "--format=CPCDATA"},
+    RefusedCase{{"--formats=cpcdata", "in.raw", "out.dsk"}, 99, kBad + "--formats=cpcdata"},
+    RefusedCase{{"--format=cpcdata", "--format=nosuch", "in.raw", "out.dsk"}, 99, kBad + "--format=nosuch"},
+    RefusedCase{{"--format=list", "-zz"}, 99, kBad + "-zz"},
+    RefusedCase{{"-bFC", "--format=ibm160", "in.raw", "out.dsk"}, 99, kBad + "-bFC"},
+    RefusedCase{{"--format=cpcdata"}, 5, "Source (RAW) file name missing."},
+    RefusedCase{{"--format=cpcdata", "in.raw", "out.dsk", "-q1,2"}, 11, "Parameter -q contains bad sector numbers."}));
+
+// Every line of the list names a format and the options it stands for: those options give the
+// image the name gives.
+TEST(SekpackConsole, FormatListTellsWhatEachFormatStandsFor) {
+    TempFolder folder;
+    const RunResult listed = runProgram(programPath("SEKPACK"), {"--format=list"}, folder.path());
+    EXPECT_EQ(listed.exitStatus, 0);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    writeFile(folder / "empty.raw", {});  // every sector then holds the filler byte
+    std::istringstream lines(listed.out);
+    int formats = 0;
+    for (std::string line; std::getline(lines, line);) {
+        SCOPED_TRACE(line);
+        std::istringstream words(line);
+        std::string name;
+        ASSERT_TRUE(words >> name && name.starts_with("--format="));
+        std::vector<std::string> options;
+        for (std::string word; words >> word && word.starts_with("-");) options.push_back(word);
+        ASSERT_EQ(options.size(), 7u);
+        const RunResult byName = runProgram(programPath("SEKPACK"), {name, "empty.raw", "named.dsk"}, folder.path());
+        options.insert(options.end(), {"empty.raw", "typed.dsk"});
+        const RunResult byOptions = runProgram(programPath("SEKPACK"), options, folder.path());
+        ASSERT_EQ(byName.exitStatus, 0) << byName.out;
+        ASSERT_EQ(byOptions.exitStatus, 0) << byOptions.out;
+        EXPECT_EQ(readFile(folder / "named.dsk"), readFile(folder / "typed.dsk"));
+        std::filesystem::remove(folder / "named.dsk");
+        std::filesystem::remove(folder / "typed.dsk");
+        ++formats;
+    }
+    EXPECT_GT(formats, 0);
+}
+
 // Checks after the scan, in their order: -t, -s, -l, source, target, then the lists -r, -x, -q, -w.
 INSTANTIATE_TEST_SUITE_P(CheckOrder, SekpackRefused, ::testing::Values(
     RefusedCase{{"in.raw", "out.dsk"}, 8, "Parameter -t missing."},
@@ -134,6 +198,69 @@ INSTANTIATE_TEST_SUITE_P(CheckOrder, SekpackRefused, ::testing::Values(
     // Second-side lists are checked on one-sided disks too, though they are never used there.
     RefusedCase{goodWith({"-o", "-w1,2"}), 13, "Parameter -w contains bad sector numbers."},
     RefusedCase{goodWith({"-q1,2,3,4,5", "-q1,2"}), 11, "Parameter -q contains bad sector numbers."}));
+
+// A source that begins as a DSK image, as when the two names are swapped, is refused after the
+// banner; the target is neither created nor replaced, and the source stays as it was.
+struct DskSourceCase {
+    std::string name;
+    Bytes source;
+    bool targetExists;
+};
+
+void PrintTo(const DskSourceCase& c, std::ostream* os) { *os << c.name; }
+
+class SekpackDskSource : public ::testing::TestWithParam<DskSourceCase> {};
+
+TEST_P(SekpackDskSource, IsRefusedAndTouchesNoFile) {
+    const DskSourceCase& c = GetParam();
+    TempFolder folder;
+    writeFile(folder / "disk.dsk", c.source);
+    const Bytes raw = rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2});
+    if (c.targetExists) writeFile(folder / "disk.raw", raw);
+    const RunResult result = runProgram(programPath("SEKPACK"), {"-t40", "-s9", "-l2", "disk.dsk", "disk.raw"}, folder.path());
+    EXPECT_EQ(result.exitStatus, 15);
+    EXPECT_EQ(result.out, kBanner + "Source file is a DSK image, not RAW: disk.dsk\n\n");
+    EXPECT_EQ(result.err, "\n");
+    EXPECT_EQ(readFile(folder / "disk.dsk"), c.source);
+    const std::set<std::string> names = c.targetExists ? std::set<std::string>{"disk.dsk", "disk.raw"}
+                                                       : std::set<std::string>{"disk.dsk"};
+    EXPECT_EQ(namesIn(folder.path()), names);
+    if (c.targetExists) {
+        EXPECT_EQ(readFile(folder / "disk.raw"), raw);
+    }
+}
+
+Bytes bytesOf(std::string_view text, std::size_t length) {
+    Bytes bytes(text.begin(), text.end());
+    bytes.resize(length, 0);
+    return bytes;
+}
+
+const Bytes kExtendedImage = dskImage(numberedImage(40, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+const Bytes kStandardHeader = bytesOf("MV - CPCEMU Disk-File\r\nDisk-Info\r\n", 256);
+const Bytes kShortestSignature = bytesOf("MV - CPC", 8);
+
+INSTANTIATE_TEST_SUITE_P(Signatures, SekpackDskSource, ::testing::Values(
+    DskSourceCase{"ExtendedTargetMissing", kExtendedImage, false},
+    DskSourceCase{"ExtendedTargetExists", kExtendedImage, true},
+    DskSourceCase{"StandardTargetMissing", kStandardHeader, false},
+    DskSourceCase{"StandardTargetExists", kStandardHeader, true},
+    DskSourceCase{"EightBytesTargetMissing", kShortestSignature, false},
+    DskSourceCase{"EightBytesTargetExists", kShortestSignature, true}),
+    [](const auto& info) { return info.param.name; });
+
+// Only the whole signature counts: RAW data that begins with part of one is converted.
+TEST(SekpackDskSource, PartOfASignatureIsRawData) {
+    for (const Bytes& start : {bytesOf("EXTENDED CPC DSK File\r\nDisk-Info\r", 33), bytesOf("MV - CP", 7),
+                               bytesOf("EXTENDED CPC DSK File\r\nDisk-Info\rX", 34)}) {
+        TempFolder folder;
+        Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 1});
+        std::copy(start.begin(), start.end(), raw.begin());
+        writeFile(folder / "in.raw", raw);
+        const RunResult result = runProgram(programPath("SEKPACK"), kGood, folder.path());
+        EXPECT_EQ(result.exitStatus, 0) << result.out;
+    }
+}
 
 TEST(SekpackConsole, NoArgumentsGivesUsage) {
     TempFolder folder;

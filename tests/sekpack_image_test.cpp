@@ -26,7 +26,9 @@ struct Expected {
     int sizeCode = 1;
     std::uint8_t filler = 0xE5;
     std::uint8_t gap3 = 0x4E;
-    // Sector numbers of track block p in DSK order; natural order when empty.
+    int firstSector = 1;  // the sector named 1 by the lists and by dataOf
+    // Sector numbers of track block p in DSK order, counted from 1 whatever the first sector
+    // number; natural order when empty.
     std::function<std::vector<int>(std::size_t)> order;
     // Which RAW sector's data sector R of track block p carries; R itself when empty.
     std::function<int(std::size_t, int)> dataOf;
@@ -77,7 +79,7 @@ void expectImage(const Bytes& image, const Expected& e) {
             }
             ASSERT_EQ(s.track, track);
             ASSERT_EQ(s.side, side);
-            ASSERT_EQ(s.sector, order[l]) << "track block " << p << " position " << l;
+            ASSERT_EQ(s.sector, order[l] + e.firstSector - 1) << "track block " << p << " position " << l;
             ASSERT_EQ(s.sizeCode, e.sizeCode);
             ASSERT_EQ(s.status1 | s.status2, 0);
             ASSERT_EQ(s.dataLength, size);
@@ -114,7 +116,7 @@ TEST(SekpackImage, SideLayoutsPlaceEveryTrack) {
          {std::tuple{dsk::SideLayout::Alternated, "-d", 2}, std::tuple{dsk::SideLayout::Continuous, "-e", 2},
           std::tuple{dsk::SideLayout::SingleSided, "-o", 1}}) {
         SCOPED_TRACE(option);
-        const RawGeometry geometry{.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = layout};
+        const dsk::DiskGeometry geometry{.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = layout};
         const Converted c = convert(rawImage(geometry), {option, "-t40", "-s9", "-l2"});
         expectImage(c.image, {.tracks = 40, .sides = sides, .sectors = 9, .sizeCode = 2});
     }
@@ -148,7 +150,7 @@ TEST(SekpackImage, OddCountOf128ByteSectorsIsPaddedTo256) {
 // Bytes that the RAW image does not have are written as the filler byte, never as the bytes of
 // an earlier sector.
 TEST(SekpackImage, ShortRawImageEndsInFillerBytes) {
-    const RawGeometry geometry{.tracks = 20, .sectors = 5, .sizeCode = 1};
+    const dsk::DiskGeometry geometry{.tracks = 20, .sectors = 5, .sizeCode = 1};
     Bytes raw = rawImage(geometry);
     raw.erase(raw.end() - 256 - 100, raw.end());  // the last sector missing, the one before it cut short
     const Converted c = convert(raw, {"-t20", "-s5", "-l1", "-f3C"});
@@ -230,7 +232,7 @@ TEST(SekpackImage, OptionsMayFollowFileNames) {
 struct OrderCase {
     std::string name;
     std::vector<std::string> options;
-    RawGeometry raw;
+    RawImagePlan raw;
     Expected expected;
 };
 
@@ -264,45 +266,98 @@ const std::vector<int> k9{1, 2, 3, 4, 5, 6, 7, 8, 9};
 INSTANTIATE_TEST_SUITE_P(Lists, SekpackOrder, ::testing::Values(
     // RAW positions 0 to 4 hold sectors 3, 1, 4, 5, 2; from block 2 on the image says 1, 3, 5, 2, 4.
     OrderCase{"WorkedExample", {"-t20", "-s5", "-l1", "-k2", "-r3,1,4,5,2", "-q1,3,5,2,4"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {3, 1, 4, 5, 2}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {3, 1, 4, 5, 2}},
               {.order = byBlock(k5, {1, 3, 5, 2, 4}, {1, 3, 5, 2, 4}, 2), .dataOf = keptRawOrder({3, 1, 4, 5, 2}, 2)}},
     OrderCase{"TargetInterleave", {"-t40", "-s9", "-l2", "-q1,3,5,7,9,2,4,6,8"},
-              {.tracks = 40, .sectors = 9, .sizeCode = 2},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2}},
               {.tracks = 40, .sectors = 9, .sizeCode = 2,
                .order = byBlock(k9, {1, 3, 5, 7, 9, 2, 4, 6, 8}, {1, 3, 5, 7, 9, 2, 4, 6, 8}, 0)}},
     OrderCase{"SourceInterleave", {"-t40", "-s9", "-l2", "-r1,6,2,7,3,8,4,9,5"},
-              {.tracks = 40, .sectors = 9, .sizeCode = 2, .sourceOrder = {1, 6, 2, 7, 3, 8, 4, 9, 5}},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2}, .sourceOrder = {1, 6, 2, 7, 3, 8, 4, 9, 5}},
               {.tracks = 40, .sectors = 9, .sizeCode = 2}},
     OrderCase{"SecondSideLists", {"-t20", "-s5", "-l1", "-q5,4,3,2,1", "-w2,4,1,3,5", "-r2,1,3,4,5", "-x5,1,2,3,4"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {2, 1, 3, 4, 5}, .secondSourceOrder = {5, 1, 2, 3, 4}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {2, 1, 3, 4, 5}, .secondSourceOrder = {5, 1, 2, 3, 4}},
               {.order = byBlock(k5, {5, 4, 3, 2, 1}, {2, 4, 1, 3, 5}, 0)}},
     OrderCase{"SecondSideDefaultsToFirst", {"-t20", "-s5", "-l1", "-q5,4,3,2,1", "-r2,1,3,4,5"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {2, 1, 3, 4, 5}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {2, 1, 3, 4, 5}},
               {.order = byBlock(k5, {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}, 0)}},
     OrderCase{"SecondSideListsIgnoredOnOneSide", {"-o", "-t20", "-s5", "-l1", "-q5,4,3,2,1", "-w2,4,1,3,5", "-x5,1,2,3,4"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::SingleSided},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::SingleSided}},
               {.sides = 1, .order = byBlock(k5, {5, 4, 3, 2, 1}, {}, 0, false)}},
     // The keep count counts track blocks: 1 leaves only track 0 side 0 in natural order.
     OrderCase{"KeepOneBlockTwoSided", {"-t20", "-s5", "-l1", "-k1", "-q5,4,3,2,1", "-r2,1,3,4,5"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {2, 1, 3, 4, 5}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {2, 1, 3, 4, 5}},
               {.order = [](std::size_t p) {
                   return p == 0 ? std::vector<int>{1, 2, 3, 4, 5} : std::vector<int>{5, 4, 3, 2, 1};
               },
                .dataOf = keptRawOrder({2, 1, 3, 4, 5}, 1)}},
     OrderCase{"KeepCountContinuous", {"-e", "-t20", "-s5", "-l1", "-k3", "-q5,4,3,2,1"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::Continuous},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::Continuous}},
               {.order = byBlock(k5, {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}, 3)}},
     OrderCase{"KeepCountOneSided", {"-o", "-t20", "-s5", "-l1", "-k3", "-q5,4,3,2,1"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::SingleSided},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::SingleSided}},
               {.sides = 1, .order = byBlock(k5, {5, 4, 3, 2, 1}, {}, 3, false)}},
     OrderCase{"KeepCountBeyondImage", {"-t20", "-s5", "-l1", "-k204", "-q5,4,3,2,1"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1}, {}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}}, {}},
     OrderCase{"ListSyntaxLenient", {"-t20", "-s5", "-l1", "-q 5,+4, 3x,2,1,", "-r2,1,3,4,5,0,9"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1, .sourceOrder = {2, 1, 3, 4, 5}},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {2, 1, 3, 4, 5}},
               {.order = byBlock(k5, {5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}, 0)}},
     OrderCase{"RepeatedListReplaces", {"-t20", "-s5", "-l1", "-q1,1", "-q2,1,3,4,5"},
-              {.tracks = 20, .sectors = 5, .sizeCode = 1},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}},
               {.order = byBlock(k5, {2, 1, 3, 4, 5}, {2, 1, 3, 4, 5}, 0)}}),
+    [](const auto& info) { return info.param.name; });
+
+// -b numbers the sectors from its value on; the lists still name them 1 to n, list number k
+// naming sector b+k-1, and a kept track block runs b, b+1, ...
+INSTANTIATE_TEST_SUITE_P(FirstSector, SekpackOrder, ::testing::Values(
+    OrderCase{"CpcData", {"-o", "-t40", "-s9", "-l2", "-bC1"},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided}},
+              {.tracks = 40, .sides = 1, .sectors = 9, .sizeCode = 2, .firstSector = 0xC1}},
+    OrderCase{"CpcDataInterleaved", {"-o", "-t40", "-s9", "-l2", "-bc1", "-q1,6,2,7,3,8,4,9,5"},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided}},
+              {.tracks = 40, .sides = 1, .sectors = 9, .sizeCode = 2, .firstSector = 0xC1,
+               .order = byBlock(k9, {1, 6, 2, 7, 3, 8, 4, 9, 5}, {}, 0, false)}},
+    OrderCase{"FromZero", {"-t20", "-s5", "-l1", "-b00"}, {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}},
+              {.firstSector = 0}},
+    OrderCase{"OneIsTheDefault", {"-t20", "-s5", "-l1", "-b0x01"}, {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}}, {}},
+    OrderCase{"LastNumberFF", {"-t20", "-s5", "-l1", "-bFB"}, {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}},
+              {.firstSector = 0xFB}},
+    OrderCase{"RepeatedKeepsLast", {"-bFF", "-t20", "-s5", "-l1", "-b41"},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}}, {.firstSector = 0x41}},
+    OrderCase{"EveryListAndKeep", {"-t20", "-s5", "-l1", "-b80", "-k3", "-q1,3,5,2,4", "-w2,4,1,3,5", "-r3,1,4,5,2", "-x5,1,2,3,4"},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}, .sourceOrder = {3, 1, 4, 5, 2}, .secondSourceOrder = {5, 1, 2, 3, 4}},
+              {.firstSector = 0x80, .order = byBlock(k5, {1, 3, 5, 2, 4}, {2, 4, 1, 3, 5}, 3),
+               .dataOf = [](std::size_t p, int sector) {
+                   if (p < 3) return (p % 2 == 0 ? std::vector<int>{3, 1, 4, 5, 2} : std::vector<int>{5, 1, 2, 3, 4})[static_cast<std::size_t>(sector - 1)];
+                   return sector;
+               }}},
+    OrderCase{"TwentyNine128ByteSectorsToFF", {"-o", "-t20", "-s29", "-l0", "-bE3", "-q29,28,27,26,25,24,23,22,21,20,19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1"},
+              {.geometry = {.tracks = 20, .sectors = 29, .sizeCode = 0, .layout = dsk::SideLayout::SingleSided}},
+              {.tracks = 20, .sides = 1, .sectors = 29, .sizeCode = 0, .firstSector = 0xE3,
+               .order = [](std::size_t) {
+                   std::vector<int> numbers(29);
+                   std::iota(numbers.rbegin(), numbers.rend(), 1);
+                   return numbers;
+               }}}),
+    [](const auto& info) { return info.param.name; });
+
+// --format stands for every option of its row, and an option typed beside it wins wherever it
+// stands; a later --format replaces an earlier one.
+INSTANTIATE_TEST_SUITE_P(Formats, SekpackOrder, ::testing::Values(
+    OrderCase{"CpcData", {"--format=cpcdata"},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided}},
+              {.tracks = 40, .sides = 1, .sectors = 9, .sizeCode = 2, .gap3 = 0x52, .firstSector = 0xC1}},
+    OrderCase{"AcornFromZero", {"--format=acorn800"}, {.geometry = {.tracks = 80, .sectors = 5, .sizeCode = 3}},
+              {.tracks = 80, .sectors = 5, .sizeCode = 3, .gap3 = 0x05, .firstSector = 0}},
+    OrderCase{"OptionsBeforeAndAfterWin", {"-d", "-t42", "-g4E", "--format=cpcdata", "-b01", "-fAA", "-l1"},
+              {.geometry = {.tracks = 42, .sectors = 9, .sizeCode = 1}},
+              {.tracks = 42, .sectors = 9, .sizeCode = 1, .filler = 0xAA}},
+    OrderCase{"ListsNameSectorsFromTheFormatsFirst", {"--format=cpcsys", "-q1,3,5,7,9,2,4,6,8", "-k1"},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided}},
+              {.tracks = 40, .sides = 1, .sectors = 9, .sizeCode = 2, .gap3 = 0x52, .firstSector = 0x41,
+               .order = byBlock(k9, {1, 3, 5, 7, 9, 2, 4, 6, 8}, {}, 1, false)}},
+    OrderCase{"LastFormatWins", {"--format=cpcdata", "-s5", "--format=ibm320"}, {.geometry = {.tracks = 40, .sectors = 5, .sizeCode = 2}},
+              {.tracks = 40, .sectors = 5, .sizeCode = 2, .gap3 = 0x50}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

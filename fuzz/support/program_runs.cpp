@@ -2,6 +2,7 @@
 #include "program_runs.hpp"
 
 #include "invariant.hpp"
+#include "cli/message_text.hpp"
 #include "sekpack/messages.hpp"
 #include "sekpack/run.hpp"
 #include "sekpeel/messages.hpp"
@@ -75,9 +76,7 @@ ConsoleText sekpackConsole(int status, bool afterBanner, std::string_view namedA
     if (known == sekpack::ExitStatus::Usage) {
         text.out += lines(sekpack::usageLines());
     } else {
-        const sekpack::StatusText message = sekpack::statusText(known);
-        text.out += message.text;
-        if (message.namesArgument) text.out += namedArgument;
+        text.out += cli::fillIn(sekpack::statusText(known).text, namedArgument);
     }
     text.out += "\n\n";
     return text;
@@ -95,11 +94,7 @@ ConsoleText sekpeelConsole(int status, bool afterBanner, std::string_view namedA
     if (known == sekpeel::ExitStatus::Usage) {
         text.out += lines(sekpeel::usageLines());
     } else {
-        std::string message(sekpeel::statusText(known).text);
-        if (const std::size_t slot = message.find("%s"); slot != std::string::npos) {
-            message.replace(slot, 2, namedArgument);
-        }
-        text.out += message;
+        text.out += cli::fillIn(sekpeel::statusText(known).text, namedArgument);
     }
     text.out += "\n\n";
     return text;

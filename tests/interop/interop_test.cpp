@@ -7,6 +7,10 @@
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
 
+#include "dsk/disk_formats.hpp"
+#include "dsk/disk_info.hpp"
+#include "dsk/track_info.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -176,7 +180,7 @@ std::vector<std::string> geometryArguments(const Format& f) {
             "-l" + std::to_string(f.sizeCode)};
 }
 
-RawGeometry rawGeometryOf(const Format& f, dsk::SideLayout twoSidedLayout = dsk::SideLayout::Alternated) {
+dsk::DiskGeometry rawGeometryOf(const Format& f, dsk::SideLayout twoSidedLayout = dsk::SideLayout::Alternated) {
     return {.tracks = f.tracks, .sectors = f.sectors, .sizeCode = f.sizeCode,
             .layout = f.sides == 2 ? twoSidedLayout : dsk::SideLayout::SingleSided};
 }
@@ -421,5 +425,55 @@ INSTANTIATE_TEST_SUITE_P(Formats, SekpeelReadsLibdskImage, ::testing::Values(
     Format{"ampro800", 80, 2, 5, 3, 17},
     kLargest,
     kSmall128), formatCaseName);
+
+// ---------------------------------------------------------------------------------------------
+// sekpack --format=NAME, libdsk's dskform -format NAME.
+
+// The image with only what sekpack writes of each block: the creator and the bytes that neither
+// writer names for sekpack (libdsk's data rate and recording mode) become zero; the sector data
+// stays as it is.
+Bytes namedFieldsOnly(const Bytes& image) {
+    dsk::Block block{};
+    std::copy_n(image.begin(), block.size(), block.begin());
+    const dsk::DecodedDiskInfo disk = dsk::decodeDiskInfo(block);
+    dsk::encodeDiskInfo({.creator = "", .tracks = disk.tracks, .sides = disk.sides, .trackSizes = disk.trackSizes}, block);
+    Bytes kept(block.begin(), block.end());
+    std::size_t offset = block.size();
+    for (std::size_t p = 0; p < dsk::trackBlockCount(disk) && offset + block.size() <= image.size(); ++p) {
+        const std::size_t length = std::size_t{disk.trackSizes[p]} * 256;
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(offset), block.size(), block.begin());
+        dsk::encodeTrackInfo(dsk::decodeTrackInfo(block).fields, block);
+        kept.insert(kept.end(), block.begin(), block.end());
+        const auto data = image.begin() + static_cast<std::ptrdiff_t>(offset + block.size());
+        kept.insert(kept.end(), data, data + static_cast<std::ptrdiff_t>(std::min(length, image.size() - offset) - block.size()));
+        offset += length;
+    }
+    return kept;
+}
+
+class FormatTable : public ::testing::TestWithParam<dsk::DiskFormat> {
+protected:
+    void SetUp() override { needTools(kLibdskTools); }
+};
+
+// Every row of the table is the image dskform lays out for its name: the same tracks, sector
+// numbers and sizes, GAP 3 and filler byte; the RAW image dsktrans takes out of it, with what
+// dskform wrote into the sectors (a boot sector, a directory), gives the same data back.
+TEST_P(FormatTable, IsTheImageDskformWrites) {
+    const dsk::DiskFormat& f = GetParam();
+    TempFolder folder;
+    run({"dskform", "-type", "edsk", "-format", std::string(f.name), "libdsk.dsk"}, folder);
+    run({"dsktrans", "-itype", "edsk", "-format", std::string(f.name), "-otype", "raw", "libdsk.dsk", "formatted.raw"}, folder);
+    ASSERT_EQ(readFile(folder / "formatted.raw").size(), f.geometry.rawSize());
+    const RunResult packed = runSekpack({"--format=" + std::string(f.name), "formatted.raw", "sekpack.dsk"}, folder);
+    ASSERT_EQ(packed.exitStatus, 0) << packed.out;
+    const Bytes ours = readFile(folder / "sekpack.dsk");
+    const Bytes theirs = readFile(folder / "libdsk.dsk");
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_TRUE(sameBytes(namedFieldsOnly(ours), namedFieldsOnly(theirs)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FormatTable, ::testing::ValuesIn(dsk::diskFormats().begin(), dsk::diskFormats().end()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

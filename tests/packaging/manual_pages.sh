@@ -39,7 +39,15 @@ options_of() {
   local status=0 usage
   usage=$("${binaries[$1]}" 2>/dev/null) || status=$?
   [ "$status" -eq 100 ] || fail "$1 without arguments: status $status, not 100"
-  grep -oE '^  -[a-z] ' <<<"$usage" | tr -d ' -' | sort
+  # sekpack has options its usage text does not show: --format, and every option a named format
+  # stands for, as --format=list prints them.
+  {
+    grep -oE '^  -[a-z] ' <<<"$usage" | tr -d ' -'
+    if [ "$1" = sekpack ]; then
+      "${binaries[$1]}" --format=list | grep -oE ' -[a-z]' | tr -d ' -'
+      echo format
+    fi
+  } | sort -u
 }
 statuses_of() {
   if [ "$1" = sekinfo ]; then
@@ -54,7 +62,7 @@ messages_of() {
       sed "s/'%1'.*//; s/^Try .*//" | grep -v '^$'
   else
     sed -n 's/.*return {"\([^"]*\)".*/\1/p' "$source/$1/messages.cpp" |
-      sed 's/\\n//g; s/%s$//; s/ *$//' | grep -v '^$'
+      sed 's/\\n//g; s/%1$//; s/ *$//' | grep -v '^$'
   fi
 }
 
@@ -79,7 +87,7 @@ for program in sekpack sekpeel sekinfo; do
 
   # Options: the names of the usage text against the entries of OPTIONS.
   from_usage=$(options_of "$program")
-  from_page=$(section "$page" OPTIONS | grep -A1 '^\.TP' | grep -oE '^\.BI? (\\-)+[a-z]+' | sed 's/.*-//' | sort)
+  from_page=$(section "$page" OPTIONS | grep -A1 '^\.TP' | grep -oE '^\.BI? (\\-)+[a-z]+' | sed 's/.*-//' | sort -u)
   [ -n "$from_usage" ] && [ "$from_usage" = "$from_page" ] ||
     fail "$program.1 OPTIONS has $(echo $from_page), the usage text $(echo $from_usage)"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every row of README.md's table of disk formats holds against libdsk: the sekpack command line of
+# README.md's table of named formats is what sekpack --format=list prints. Every row of its table
+# of common disk formats holds against libdsk: the sekpack command line of
 # the row, run on a RAW image, gives the image that libdsk's dsktrans makes of the same RAW image
 # in the row's libdsk format, and the row says rightly whether the two agree to the byte and which
 # RAW layout libdsk's logical sector order needs.
@@ -8,6 +9,13 @@
 set -euo pipefail
 sekpack=$1 readme=$2
 source "$(dirname "$0")/common.sh"
+
+# The table of named formats: name, the options it stands for, description, as sekpack lists them.
+listed=$("$sekpack" --format=list | sed -E 's/^--format=([^ ]+) +(-.* -f[0-9A-F]{2}) +(.*)$/\1 | \2 | \3/')
+documented=$(grep -E '^\| `[a-z0-9]+` \| `-[deo] ' "$readme" | sed -E 's/^\| `([^`]*)` \| `([^`]*)` \| (.*) \|$/\1 | \2 | \3/')
+[ -n "$documented" ] || fail "README.md has no table of named formats"
+[ "$listed" = "$documented" ] || fail "README.md's table of named formats is not what sekpack --format=list prints:
+$(diff <(echo "$listed") <(echo "$documented") || true)"
 
 for tool in dsktrans dskform; do
   command -v "$tool" >/dev/null || missing "$tool" libdsk-utils

@@ -23,17 +23,16 @@ Bytes sectorBytes(int track, int side, int sector, std::size_t size) {
     return bytes;
 }
 
-std::size_t sectorSizeOf(const RawGeometry& geometry) { return std::size_t{128} << geometry.sizeCode; }
-
-Bytes rawImage(const RawGeometry& geometry) {
-    const int sides = dsk::sidesOf(geometry.layout);
+Bytes rawImage(const RawImagePlan& plan) {
+    const dsk::DiskGeometry& geometry = plan.geometry;
+    const int sides = geometry.sides();
     Bytes image;
     auto appendTrack = [&](int track, int side) {
         const std::vector<int>& order =
-            side == 1 && !geometry.secondSourceOrder.empty() ? geometry.secondSourceOrder : geometry.sourceOrder;
+            side == 1 && !plan.secondSourceOrder.empty() ? plan.secondSourceOrder : plan.sourceOrder;
         for (int position = 0; position < geometry.sectors; ++position) {
             const int sector = order.empty() ? position + 1 : order[static_cast<std::size_t>(position)];
-            const Bytes data = sectorBytes(track, side, sector, sectorSizeOf(geometry));
+            const Bytes data = sectorBytes(track, side, sector, geometry.sectorSize());
             image.insert(image.end(), data.begin(), data.end());
         }
     };
@@ -46,6 +45,8 @@ Bytes rawImage(const RawGeometry& geometry) {
     }
     return image;
 }
+
+Bytes rawImage(const dsk::DiskGeometry& geometry) { return rawImage(RawImagePlan{.geometry = geometry}); }
 
 TrackPlan uniformTrack(int track, int side, int count, int sizeCode, int first) {
     TrackPlan plan;

@@ -2,7 +2,7 @@
 // DSK images that a case can bend.
 #pragma once
 
-#include "dsk/side_layout.hpp"
+#include "dsk/disk_geometry.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,20 +19,17 @@ using Bytes = std::vector<std::uint8_t>;
 // the side and the sector number, the rest a pattern of all three, so a misplaced sector shows.
 [[nodiscard]] Bytes sectorBytes(int track, int side, int sector, std::size_t size);
 
-struct RawGeometry {
-    int tracks = 40;
-    int sectors = 9;
-    int sizeCode = 2;
-    dsk::SideLayout layout = dsk::SideLayout::Alternated;
-    // Sector number at each RAW position of a track, per side; empty for 1, 2, 3, ...
+// A RAW image to build: its geometry and, per side, the sector number at each RAW position of a
+// track (empty for 1, 2, 3, ...).
+struct RawImagePlan {
+    dsk::DiskGeometry geometry;
     std::vector<int> sourceOrder;
     std::vector<int> secondSourceOrder;
 };
 
-[[nodiscard]] std::size_t sectorSizeOf(const RawGeometry& geometry);
-
 // A RAW image of the geometry, tracks in the order of its side layout.
-[[nodiscard]] Bytes rawImage(const RawGeometry& geometry);
+[[nodiscard]] Bytes rawImage(const RawImagePlan& plan);
+[[nodiscard]] Bytes rawImage(const dsk::DiskGeometry& geometry);
 
 // The contents of a test image, turned into its bytes by dskImage().
 struct SectorPlan {

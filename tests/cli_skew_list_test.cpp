@@ -1,6 +1,6 @@
 // Reading sector order lists and the keep count, and checking the lists.
-#include "dsk/limits.hpp"
-#include "dsk/skew_list.hpp"
+#include "cli/option_ranges.hpp"
+#include "cli/skew_list_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +37,16 @@ TEST(ParseSkewList, ReadsLenientlyAndNeverFails) {
         {"1,99999999999999999999,3", {1}},
     };
     for (const auto& [text, expected] : cases) {
-        const dsk::SkewList list = dsk::parseSkewList(text, dsk::kSekpackListCapacity);
+        const dsk::SkewList list = cli::parseSkewList(text, cli::kSekpackListCapacity);
         EXPECT_TRUE(list.given);
         EXPECT_EQ(numbersOf(list), expected) << '"' << text << '"';
     }
 }
 
 TEST(ParseSkewList, StopsAtCapacityWithoutError) {
-    EXPECT_EQ(dsk::parseSkewList(upTo(35), 29).count, 29u);
-    EXPECT_EQ(dsk::parseSkewList(upTo(35), 29).numbers[28], 29);
-    EXPECT_EQ(dsk::parseSkewList(upTo(35), 28).count, 28u);
+    EXPECT_EQ(cli::parseSkewList(upTo(35), 29).count, 29u);
+    EXPECT_EQ(cli::parseSkewList(upTo(35), 29).numbers[28], 29);
+    EXPECT_EQ(cli::parseSkewList(upTo(35), 28).count, 28u);
 }
 
 TEST(ParseKeepCount, AcceptsZeroTo204Only) {
@@ -56,7 +56,7 @@ TEST(ParseKeepCount, AcceptsZeroTo204Only) {
         {"5,6", std::nullopt}, {"x", std::nullopt}, {"4294967297", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(dsk::parseKeepCount(text), expected) << '"' << text << '"';
+        EXPECT_EQ(cli::parseKeepCount(text), expected) << '"' << text << '"';
     }
 }
 
@@ -75,9 +75,9 @@ TEST(IsPermutationPrefix, ChecksOnlyTheFirstSectorsPerTrack) {
         {"", false},
     };
     for (const auto& [text, valid] : cases) {
-        EXPECT_EQ(dsk::isPermutationPrefix(dsk::parseSkewList(text, 29), 9), valid) << '"' << text << '"';
+        EXPECT_EQ(dsk::isPermutationPrefix(cli::parseSkewList(text, 29), 9), valid) << '"' << text << '"';
     }
-    EXPECT_TRUE(dsk::isPermutationPrefix(dsk::parseSkewList(upTo(29), 29), 29));
+    EXPECT_TRUE(dsk::isPermutationPrefix(cli::parseSkewList(upTo(29), 29), 29));
 }
 
 // sekpeel checks its list against the list's own count.
@@ -88,7 +88,7 @@ TEST(ValidateSkewList, NeedsAPermutationOfItsOwnCount) {
         {upTo(28) + "29", true},  // the 29th number is never read
     };
     for (const auto& [text, valid] : cases) {
-        EXPECT_EQ(dsk::validateSkewList(dsk::parseSkewList(text, dsk::kSekpeelListCapacity)), valid)
+        EXPECT_EQ(dsk::validateSkewList(cli::parseSkewList(text, cli::kSekpeelListCapacity)), valid)
             << '"' << text << '"';
     }
     EXPECT_TRUE(dsk::validateSkewList(dsk::SkewList{}));  // absent

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace dsk {
+namespace cli {
 
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 [[nodiscard]] bool isBlank(char c);
@@ -32,4 +32,4 @@ struct SignedNumber {
 // result is the low eight bits.
 [[nodiscard]] std::optional<std::uint8_t> parseStrictHexByte(std::string_view text);
 
-}  // namespace dsk
+}  // namespace cli

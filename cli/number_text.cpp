@@ -3,7 +3,7 @@
 
 #include <limits>
 
-namespace dsk {
+namespace cli {
 namespace {
 
 std::size_t skipBlanks(std::string_view text, std::size_t at) {
@@ -88,4 +88,4 @@ std::optional<std::uint8_t> parseStrictHexByte(std::string_view text) {
     return static_cast<std::uint8_t>(value & 0xFFu);
 }
 
-}  // namespace dsk
+}  // namespace cli

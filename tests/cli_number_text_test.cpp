@@ -1,5 +1,5 @@
 // The strict decimal and hexadecimal readers of option values.
-#include "dsk/number_text.hpp"
+#include "cli/number_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(StrictDecimal, AcceptsOneSignedNumberAndBlanks) {
         {"99999999999999999999999999", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(dsk::parseStrictDecimal(text), expected) << '"' << text << '"';
+        EXPECT_EQ(cli::parseStrictDecimal(text), expected) << '"' << text << '"';
     }
 }
 
@@ -33,7 +33,7 @@ TEST(StrictHexByte, AcceptsAtMostTwoDigitPositions) {
         {"0x ", std::nullopt}, {"x5", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(dsk::parseStrictHexByte(text), expected) << '"' << text << '"';
+        EXPECT_EQ(cli::parseStrictHexByte(text), expected) << '"' << text << '"';
     }
 }
 
