@@ -16,6 +16,10 @@ struct ReadResult {
     std::size_t delivered = 0;  // fewer than asked at the end of the file
 };
 
+// What a name stands for, learned without opening it.
+using FileKind = platform::FileKind;
+[[nodiscard]] inline FileKind kindOfFile(const char* path) { return platform::kindOfFile(path); }
+
 // A file read at absolute positions. Reads are served from two windows of the file, so that
 // sectors read in any order within a track, or from two distant places of the file in turn,
 // cost one system call per window rather than one per sector.
