@@ -39,6 +39,8 @@ public:
     // Only to look at the file: keeps no other run out, and a FIFO that nothing writes to opens
     // at once rather than waiting for a writer.
     [[nodiscard]] bool openToLook(const char* path);
+    // Only to read a FIFO front to back: waits for a writer, and keeps no other run out.
+    [[nodiscard]] bool openFifo(const char* path);
     // False for a pipe, a FIFO or a terminal, which are read front to back.
     [[nodiscard]] bool canPosition() const { return positionable_; }
     void seek(std::uint64_t offset) { position_ = offset; }

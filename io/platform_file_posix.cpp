@@ -144,6 +144,10 @@ std::optional<Handle> openForLooking(const char* path) {
     return readableOrNone(fd, false);
 }
 
+std::optional<Handle> openFifoForReading(const char* path) {
+    return readableOrNone(::open(path, O_RDONLY | O_CLOEXEC), false);
+}
+
 FileKind kindOfFile(const char* path) {
     struct stat status {};
     if (::stat(path, &status) != 0) return FileKind::Missing;

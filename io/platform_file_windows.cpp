@@ -110,6 +110,8 @@ std::optional<Handle> openForLooking(const char* path) {
     return openExisting(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
+std::optional<Handle> openFifoForReading(const char* path) { return openForLooking(path); }
+
 FileKind kindOfFile(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {

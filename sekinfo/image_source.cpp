@@ -6,20 +6,27 @@
 #include <cstring>
 
 namespace sekinfo {
+namespace {
+
+// The file reads a stream through a window that keeps this much below the end of each read.
+constexpr std::size_t kChunk = io::InputFile::kStreamKept;
+
+}  // namespace
 
 ImageSource::Opened ImageSource::open(const char* path) {
     const io::FileKind kind = io::kindOfFile(path);
     if (kind != io::FileKind::Regular && kind != io::FileKind::Device && kind != io::FileKind::Fifo) {
         return Opened::CannotOpen;
     }
-    if (!file_.openToLook(path)) return Opened::CannotOpen;
+    // A FIFO is read as its writer sends it, from the writer's start to its end, like any reader
+    // of one; only files are looked at.
+    if (!(kind == io::FileKind::Fifo ? file_.openFifo(path) : file_.openToLook(path))) return Opened::CannotOpen;
     stream_ = !file_.canPosition();
     return Opened::Yes;
 }
 
 bool ImageSource::holdUpTo(std::uint64_t end) {
     end = std::min<std::uint64_t>(end, kHeldBytes);
-    constexpr std::size_t kChunk = 64 * 1024;
     while (!ended_ && held_.size() < end) {
         const std::size_t from = held_.size();
         held_.resize(std::min(from + kChunk, kHeldBytes));
@@ -63,7 +70,7 @@ dsk::ImageBytes::Read ImageSource::readAt(std::uint64_t offset, std::span<std::u
 bool ImageSource::readToEnd() {
     if (!stream_) return true;
     if (!holdUpTo(kHeldBytes)) return false;
-    std::array<std::uint8_t, 64 * 1024> chunk{};
+    std::array<std::uint8_t, kChunk> chunk{};
     while (!ended_) {
         file_.seek(streamed_);
         const io::ReadResult read = file_.read(chunk);
