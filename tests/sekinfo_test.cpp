@@ -1,13 +1,13 @@
 // sekinfo through the built program: its command line, and its text and JSON reports, byte for
 // byte, on small images built in code.
 #include "support/fixtures.hpp"
-#include "support/json_reader.hpp"
 #include "support/program_runner.hpp"
 
 #include "dsk/disk_info.hpp"
 #include "sekinfo/disk_formats.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -160,7 +160,7 @@ TEST(SekinfoGolden, TextAndJsonReports) {
         EXPECT_EQ(text.err, "");
         const RunResult json = runSekinfo({"--json", c.file}, folder.path());
         EXPECT_EQ(json.exitStatus, 0);
-        EXPECT_TRUE(parseJson(json.out).has_value()) << json.out;
+        EXPECT_TRUE(nlohmann::json::accept(json.out)) << json.out;
         if (!kExpected[i].json.empty()) {
             EXPECT_EQ(json.out, kExpected[i].json);
         }
@@ -314,10 +314,10 @@ TEST(SekinfoReports, EveryByteOfACreatorAndANameIsEscaped) {
     const RunResult json = runSekinfo({"--json", name}, folder.path());
     EXPECT_EQ(json.exitStatus, 0);
     EXPECT_NE(json.out.find(R"("creator":"\"\\\u0001\n)" "\xC3\xA9" R"(\u00FF\u007Fabcdef")"), std::string::npos) << json.out;
-    const auto parsed = parseJson(json.out);
-    ASSERT_TRUE(parsed.has_value()) << json.out;
-    EXPECT_EQ((*parsed)["file"].string, "a \"b\"\t\xC3\xA9.dsk");
-    EXPECT_EQ((*parsed)["sekpack"]["command"].strings().back(), "a \"b\"\t\xC3\xA9.new.dsk");
+    const nlohmann::json parsed = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << json.out;
+    EXPECT_EQ(parsed.value("file", std::string()), "a \"b\"\t\xC3\xA9.dsk");
+    EXPECT_EQ(parsed.at("sekpack").at("command").get<std::vector<std::string>>().back(), "a \"b\"\t\xC3\xA9.new.dsk");
 
     const RunResult text = runSekinfo({name}, folder.path());
     EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
