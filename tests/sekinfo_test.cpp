@@ -4,6 +4,7 @@
 #include "support/program_runner.hpp"
 
 #include "dsk/disk_info.hpp"
+#include "sekinfo/describe.hpp"
 #include "sekinfo/disk_formats.hpp"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,41 @@ TEST(SekinfoGolden, TextAndJsonReports) {
         }
         EXPECT_EQ(json.err, "");
     }
+}
+
+// Each file of a run is described afresh: nothing of one file's report carries over to the next,
+// whatever the kinds of image follow one another (a numeric order offered, then none).
+TEST(SekinfoGolden, SeveralFilesInOneRunAreEachDescribedAsAlone) {
+    const std::vector<GoldenCase> cases = goldenCases();
+    TempFolder folder;
+    for (const GoldenCase& c : cases) writeFile(folder / c.file, c.image);
+    // In the order of the table, then backwards.
+    for (const bool backwards : {false, true}) {
+        std::vector<std::string> names{"--json"};
+        std::string text;
+        std::string json;
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const std::size_t i = backwards ? cases.size() - 1 - k : k;
+            names.push_back(cases[i].file);
+            text += (k > 0 ? "\n" : "") + kExpected[i].text;
+            json += runSekinfo({"--json", cases[i].file}, folder.path()).out;
+        }
+        const RunResult together = runSekinfo(names, folder.path());
+        EXPECT_EQ(together.exitStatus, 0);
+        EXPECT_EQ(together.out, json);
+        const RunResult togetherText = runSekinfo(std::vector<std::string>(names.begin() + 1, names.end()), folder.path());
+        EXPECT_EQ(togetherText.exitStatus, 0);
+        EXPECT_EQ(togetherText.out, text);
+    }
+    // The prediction for a numeric order, which reports show only where one is offered, is no
+    // leftover of the file before either.
+    const sekinfo::FileDescription interleaved = sekinfo::describeFile((folder / "skew.dsk").c_str());
+    ASSERT_TRUE(interleaved.report.numericOrder.has_value());
+    EXPECT_GT(interleaved.report.numericPeel.rawSize, 0u);
+    const sekinfo::FileDescription regular = sekinfo::describeFile((folder / "plain.dsk").c_str());
+    EXPECT_FALSE(regular.report.numericOrder.has_value());
+    EXPECT_EQ(regular.report.numericPeel.rawSize, 0u);
+    EXPECT_FALSE(regular.report.numericPeel.stoppedAt.has_value());
 }
 
 // Usage errors give status 2 and two lines on the error stream; --help and --version need no file.
