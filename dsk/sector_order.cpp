@@ -1,6 +1,8 @@
 // Resolution of the sekpack lists and the per-track lookups of both programs.
 #include "sector_order.hpp"
 
+#include "track_block.hpp"
+
 #include <algorithm>
 #include <numeric>
 
@@ -34,7 +36,7 @@ SectorNumbers naturalPositions() {
     return positions;
 }
 
-std::size_t listSide(const SectorOrder& order, std::size_t p) { return order.twoSided ? p % 2 : 0; }
+std::size_t listSide(const SectorOrder& order, std::size_t p) { return trackAndSideOf(p, order.twoSided ? 2 : 1).side; }
 
 bool keepsNaturalOrder(const SectorOrder& order, std::size_t p) {
     return p < static_cast<std::size_t>(order.keepCount);

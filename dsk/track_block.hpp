@@ -10,6 +10,18 @@
 
 namespace dsk {
 
+struct TrackAndSide {
+    std::size_t track = 0;  // cylinder
+    std::size_t side = 0;
+};
+
+// The track and side track block p holds: the sides of each track follow one another, so block p
+// holds track p div sides on side p mod sides. A disk said to have no sides has one.
+[[nodiscard]] constexpr TrackAndSide trackAndSideOf(std::size_t p, std::size_t sides) {
+    if (sides == 0) sides = 1;
+    return {p / sides, p % sides};
+}
+
 using TrackBlockOffsets = std::array<std::uint32_t, kMaxTrackBlocks>;
 
 // Offset of each of the first `count` (at most 204) track blocks: the first at 256, each next one

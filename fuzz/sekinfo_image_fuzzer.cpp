@@ -7,10 +7,11 @@
 // Input: the file's bytes.
 #include "support/invariant.hpp"
 #include "support/fixtures.hpp"
-#include "support/json_reader.hpp"
 #include "support/program_runs.hpp"
 #include "support/scratch_folder.hpp"
 
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -19,8 +20,10 @@ namespace {
 
 using namespace fuzzing;
 
-std::vector<std::string> argumentsOf(const testing_support::JsonValue& command) {
-    std::vector<std::string> words = command.strings();
+using Json = nlohmann::json;
+
+std::vector<std::string> argumentsOf(const Json& command) {
+    std::vector<std::string> words = command.get<std::vector<std::string>>();
     expectTrue(!words.empty(), "a printed command has a program name");
     words.erase(words.begin());
     return words;
@@ -42,28 +45,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CapturedRun json = runSekinfoCaptured({"--json", file.string()});
     expectEqualStatus("sekinfo --json describes any file", json.status, 0);
     expectTrue(std::count(json.out.begin(), json.out.end(), '\n') == 1 && json.out.back() == '\n', "one JSON line", json.out);
-    const auto facts = testing_support::parseJson(json.out);
-    expectTrue(facts.has_value(), "valid JSON", json.out);
-    expectEqualText("the file named", (*facts)["file"].string, file.string());
+    const Json facts = Json::parse(json.out, nullptr, false);
+    expectTrue(!facts.is_discarded(), "valid JSON", json.out);
+    expectEqualText("the file named", facts.value("file", std::string()), file.string());
     expectEqualBytes("the file is unchanged", readBytes(file), image);
 
-    const auto& peel = (*facts)["sekpeel"];
+    const Json peel = facts.value("sekpeel", Json::object());
     const CapturedRun plain = runSekpeelCaptured({file.string(), (scratchFolder() / "plain.raw").string()});
-    expectEqualStatus("sekpeel gives the status sekinfo predicts", plain.status, static_cast<int>(peel["status"].number));
+    expectEqualStatus("sekpeel gives the status sekinfo predicts", plain.status, peel.value("status", -1));
     if (plain.status == 0) {
-        expectTrue(static_cast<double>(readBytes(scratchFolder() / "plain.raw").size()) == peel["raw_size"].number,
+        expectTrue(static_cast<double>(readBytes(scratchFolder() / "plain.raw").size()) == peel.value("raw_size", -1.0),
                    "the RAW image has the size sekinfo predicts");
     }
-    if (peel.has("command")) {
-        const CapturedRun listed = runSekpeelCaptured(argumentsOf(peel["command"]));
+    if (peel.contains("command")) {
+        const CapturedRun listed = runSekpeelCaptured(argumentsOf(peel.at("command")));
         expectEqualStatus("the numeric-order command gives its predicted status", listed.status,
-                          static_cast<int>(peel["command_status"].number));
+                          peel.value("command_status", -1));
         expectTrue(listed.status != 10, "a list offered for numeric order fits every track");
     }
-    const auto& pack = (*facts)["sekpack"];
-    if (pack["reproduces"].boolean) {
-        if (!peel.has("command")) (void)runSekpeelCaptured({file.string(), (scratchFolder() / "in.raw").string()});
-        const std::vector<std::string> words = argumentsOf(pack["command"]);
+    const Json pack = facts.value("sekpack", Json::object());
+    if (pack.value("reproduces", false)) {
+        if (!peel.contains("command")) (void)runSekpeelCaptured({file.string(), (scratchFolder() / "in.raw").string()});
+        const std::vector<std::string> words = argumentsOf(pack.at("command"));
         expectEqualStatus("the sekpack command runs", runSekpackCaptured(words).status, 0);
         const Bytes original(image.begin(), image.end());
         expectEqualBytes("sekpack makes the image again but for the creator",

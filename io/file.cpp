@@ -20,6 +20,13 @@ bool InputFile::openToLook(const char* path) {
     return handle_.has_value();
 }
 
+bool InputFile::openFifo(const char* path) {
+    close();
+    handle_ = platform::openFifoForReading(path);
+    positionable_ = false;
+    return handle_.has_value();
+}
+
 void InputFile::close() {
     if (handle_) platform::closeAfterReading(*handle_);
     handle_.reset();

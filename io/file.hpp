@@ -16,6 +16,10 @@ struct ReadResult {
     std::size_t delivered = 0;  // fewer than asked at the end of the file
 };
 
+// What a name stands for, learned without opening it.
+using FileKind = platform::FileKind;
+[[nodiscard]] inline FileKind kindOfFile(const char* path) { return platform::kindOfFile(path); }
+
 // A file read at absolute positions. Reads are served from two windows of the file, so that
 // sectors read in any order within a track, or from two distant places of the file in turn,
 // cost one system call per window rather than one per sector.
@@ -35,6 +39,8 @@ public:
     // Only to look at the file: keeps no other run out, and a FIFO that nothing writes to opens
     // at once rather than waiting for a writer.
     [[nodiscard]] bool openToLook(const char* path);
+    // Only to read a FIFO front to back: waits for a writer, and keeps no other run out.
+    [[nodiscard]] bool openFifo(const char* path);
     // False for a pipe, a FIFO or a terminal, which are read front to back.
     [[nodiscard]] bool canPosition() const { return positionable_; }
     void seek(std::uint64_t offset) { position_ = offset; }

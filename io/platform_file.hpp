@@ -18,6 +18,15 @@ using Handle = std::intptr_t;  // a descriptor on POSIX, a HANDLE on Windows
 // FIFO that no program writes to opens at once, with nothing to read. Refuses directories.
 [[nodiscard]] std::optional<Handle> openForLooking(const char* path);
 
+// Opens a FIFO to read what its writer sends, waiting for a writer as any reader of it does; keeps
+// no other run out.
+[[nodiscard]] std::optional<Handle> openFifoForReading(const char* path);
+
+// What a name stands for, learned without opening it: opening a FIFO for reading would disturb a
+// program that waits to write into it.
+enum class FileKind { Missing, Regular, Device, Fifo, Directory, Other };
+[[nodiscard]] FileKind kindOfFile(const char* path);
+
 // Whether reads can be placed at any offset; false for pipes, FIFOs and terminals.
 [[nodiscard]] bool canPosition(Handle handle);
 

@@ -144,6 +144,19 @@ std::optional<Handle> openForLooking(const char* path) {
     return readableOrNone(fd, false);
 }
 
+std::optional<Handle> openFifoForReading(const char* path) {
+    return readableOrNone(::open(path, O_RDONLY | O_CLOEXEC), false);
+}
+
+FileKind kindOfFile(const char* path) {
+    struct stat status {};
+    if (::stat(path, &status) != 0) return FileKind::Missing;
+    if (S_ISREG(status.st_mode)) return FileKind::Regular;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return FileKind::Device;
+    if (S_ISFIFO(status.st_mode)) return FileKind::Fifo;
+    if (S_ISDIR(status.st_mode)) return FileKind::Directory;
+    return FileKind::Other;
+}
 
 bool canPosition(Handle handle) { return ::lseek(descriptor(handle), 0, SEEK_CUR) >= 0; }
 

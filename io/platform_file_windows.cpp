@@ -110,6 +110,18 @@ std::optional<Handle> openForLooking(const char* path) {
     return openExisting(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
+std::optional<Handle> openFifoForReading(const char* path) { return openForLooking(path); }
+
+FileKind kindOfFile(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Devices such as NUL and CON have no attributes; they open as devices.
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND ? FileKind::Missing
+                                                                                                 : FileKind::Device;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory : FileKind::Regular;
+}
+
 bool canPosition(Handle handle) { return isDisk(native(handle)); }
 
 std::optional<Target> openTarget(const char* path, std::optional<Handle> source) {

@@ -2,6 +2,9 @@
 #include "describe.hpp"
 
 #include "file_names.hpp"
+#include "image_source.hpp"
+
+#include "sekpeel/walk_status.hpp"
 
 namespace sekinfo {
 namespace {
@@ -22,61 +25,95 @@ std::vector<std::string> rawPackCommand(const FileReport& report, const dsk::Dis
     return command("sekpack", sekpackOptions(geometry, gap3Length), commandName(report.file), siblingName(report.file, ".dsk"));
 }
 
-DescribeStatus describeFile(const char* file, FileReport& report) {
-    report.file = file;
-    report.runs.clear();
-    report.problems.clear();
-    report.plainPeelCommand.clear();
-    report.numericOrder.reset();
-    report.numericPeelCommand.clear();
-    report.pack = {};
-    report.packCommand.clear();
-    report.rawSize = {};
-    report.extendedCommand.clear();
+namespace {
 
-    io::InputFile image;
-    if (!image.openToLook(file)) return DescribeStatus::CannotOpen;
-    // Every description reads the file more than once, at positions.
-    if (!image.canPosition()) return DescribeStatus::NotPositionable;
-    if (!surveyImage(image, report.survey)) return DescribeStatus::ReadError;
-    if (!predictPeel(image, dsk::SkewList{}, 0, report.plainPeel)) return DescribeStatus::ReadError;
-    const std::string source = commandName(file);
-    const std::string raw = siblingName(file, ".raw");
-    report.plainPeelCommand = command("sekpeel", {}, source, raw);
-
-    switch (report.survey.kind) {
-    case ImageKind::Raw:
-        report.rawSize = rawSizeFacts(report.survey.fileLength.value_or(0));
-        return DescribeStatus::Described;
-    case ImageKind::StandardDsk:
-        report.extendedCommand = {"dsktrans", "-itype", "dsk", "-otype", "edsk", source, siblingName(file, "-extended.dsk")};
-        return DescribeStatus::Described;
-    case ImageKind::ExtendedDsk: break;
+// The survey and sekpeel's plain reading, from one walk.
+class SurveyAndPeel final : public dsk::TrackVisitor {
+public:
+    SurveyAndPeel(SurveyVisitor& survey, PeelVisitor& peel) : survey_(survey), peel_(peel) {}
+    bool diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo& disk, bool inImage) override {
+        return survey_.diskInfo(bytes, disk, inImage) && peel_.diskInfo(bytes, disk, inImage);
     }
+    bool trackBlock(const dsk::TrackBlockVisit& visit) override {
+        return survey_.trackBlock(visit) && peel_.trackBlock(visit);
+    }
+    bool sectorsEnd(std::size_t p, bool allInImage) override {
+        return survey_.sectorsEnd(p, allInImage) && peel_.sectorsEnd(p, allInImage);
+    }
+
+private:
+    SurveyVisitor& survey_;
+    PeelVisitor& peel_;
+};
+
+// Fills everything but the file's name and the commands.
+DescribeStatus readImage(ImageSource& image, FileReport& report) {
+    SurveyVisitor survey(image, report.survey);
+    PeelVisitor plain;
+    SurveyAndPeel both(survey, plain);
+    const dsk::WalkResult walk = dsk::walkImage(image, dsk::SkewList{}, 0, both, dsk::WalkMode::VisitEveryBlock);
+    if (walk.end == dsk::WalkEnd::ReadError || survey.readFailed()) return DescribeStatus::ReadError;
+    report.plainPeel = plain.finish(walk);
+    if (report.survey.kind != ImageKind::ExtendedDsk) return DescribeStatus::Described;
     // A Disk-Info block cut short places no track block: there are no tracks to tell of.
     if (report.survey.diskInfoInFile) {
         report.runs = trackRuns(report.survey);
         report.problems = trackProblems(report.survey);
     }
     report.numericOrder = numericOrderOptions(report.survey);
+    if (!report.numericOrder) return DescribeStatus::Described;
+    PeelVisitor numeric;
+    const dsk::WalkResult numericWalk =
+        dsk::walkImage(image, report.numericOrder->list, report.numericOrder->keepCount, numeric);
+    if (numericWalk.end == dsk::WalkEnd::ReadError) return DescribeStatus::ReadError;
+    report.numericPeel = numeric.finish(numericWalk);
+    // A list that fails a track after all gives no numeric order; it is not offered.
+    if (report.numericPeel.status == sekpeel::ExitStatus::BadList) {
+        report.numericOrder.reset();
+        report.numericPeel = PeelPrediction{};
+    }
+    return DescribeStatus::Described;
+}
+
+}  // namespace
+
+FileDescription describeFile(const char* file) {
+    FileDescription described;
+    FileReport& report = described.report;
+    report.file = file;
+    ImageSource image;
+    if (image.open(file) != ImageSource::Opened::Yes) {
+        described.status = DescribeStatus::CannotOpen;
+        return described;
+    }
+    described.status = readImage(image, report);
+    // A stream is read to its end whatever it holds, so that its writer is not cut off.
+    if (!image.readToEnd()) described.status = DescribeStatus::ReadError;
+    if (described.status != DescribeStatus::Described) return described;
+    report.survey.fileLength = image.length();
+
+    const std::string source = commandName(file);
+    const std::string raw = siblingName(file, ".raw");
+    report.plainPeelCommand = command("sekpeel", {}, source, raw);
+    switch (report.survey.kind) {
+    case ImageKind::Raw:
+        report.rawSize = rawSizeFacts(report.survey.fileLength.value_or(0));
+        return described;
+    case ImageKind::StandardDsk:
+        report.extendedCommand = {"dsktrans", "-itype", "dsk", "-otype", "edsk", source, siblingName(file, "-extended.dsk")};
+        return described;
+    case ImageKind::ExtendedDsk: break;
+    }
     const PeelPrediction* rawWriter = &report.plainPeel;
     if (report.numericOrder) {
-        if (!predictPeel(image, report.numericOrder->list, report.numericOrder->keepCount, report.numericPeel)) {
-            return DescribeStatus::ReadError;
-        }
-        // A list that fails a track after all gives no numeric order; it is not offered.
-        if (report.numericPeel.status == sekpeel::ExitStatus::BadList) {
-            report.numericOrder.reset();
-        } else {
-            report.numericPeelCommand = command("sekpeel", report.numericOrder->options, source, raw);
-            rawWriter = &report.numericPeel;
-        }
+        report.numericPeelCommand = command("sekpeel", report.numericOrder->options, source, raw);
+        rawWriter = &report.numericPeel;
     }
     report.pack = packReproduction(report.survey, *rawWriter);
     if (!report.pack.options.empty()) {
         report.packCommand = command("sekpack", report.pack.options, raw, siblingName(file, ".new.dsk"));
     }
-    return DescribeStatus::Described;
+    return described;
 }
 
 }  // namespace sekinfo

@@ -29,10 +29,15 @@ struct FileReport {
     std::vector<std::string> extendedCommand;  // dsktrans, for a standard DSK image
 };
 
-enum class DescribeStatus { Described, CannotOpen, NotPositionable, ReadError };
+enum class DescribeStatus { Described, CannotOpen, ReadError };
 
-// Reads the file named; `report` is large and is reused from file to file.
-[[nodiscard]] DescribeStatus describeFile(const char* file, FileReport& report);
+struct FileDescription {
+    DescribeStatus status = DescribeStatus::Described;
+    FileReport report;  // when Described
+};
+
+// Reads the file named: once, and once more for a numeric order where one is offered.
+[[nodiscard]] FileDescription describeFile(const char* file);
 
 // The sekpack command for a RAW file in a format, with the file names sekinfo uses.
 [[nodiscard]] std::vector<std::string> rawPackCommand(const FileReport& report, const dsk::DiskGeometry& geometry,

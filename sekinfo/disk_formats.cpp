@@ -1,11 +1,11 @@
 // The sekpack command line of a geometry, and the geometries a RAW image's size fits.
 #include "disk_formats.hpp"
 
+#include "cli/hex_text.hpp"
 #include "cli/option_ranges.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace sekinfo {
 namespace {
@@ -22,11 +22,7 @@ std::vector<std::string> sekpackOptions(const dsk::DiskGeometry& geometry, std::
     options.push_back("-t" + std::to_string(geometry.tracks));
     options.push_back("-s" + std::to_string(geometry.sectors));
     options.push_back("-l" + std::to_string(geometry.sizeCode));
-    if (gap3Length && *gap3Length != cli::kDefaultGap3Length) {
-        std::array<char, 8> gap{};
-        std::snprintf(gap.data(), gap.size(), "-g%02X", *gap3Length);
-        options.push_back(gap.data());
-    }
+    if (gap3Length && *gap3Length != cli::kDefaultGap3Length) options.push_back("-g" + cli::hexByte(*gap3Length));
     return options;
 }
 

@@ -7,77 +7,21 @@
 
 namespace sekinfo {
 
-ReadOutcome readAt(io::InputFile& file, std::uint64_t offset, std::span<std::uint8_t> into) {
-    file.seek(offset);
-    const io::ReadResult read = file.read(into);
+ReadOutcome readAt(dsk::ImageBytes& image, std::uint64_t offset, std::span<std::uint8_t> into) {
+    const dsk::ImageBytes::Read read = image.readAt(offset, into);
     if (read.failed) return {true, false};
     std::fill(into.begin() + static_cast<std::ptrdiff_t>(read.delivered), into.end(), std::uint8_t{0});
     return {false, read.delivered == into.size()};
 }
 
-namespace {
-
-// True when the byte before `end` is in the file: for a file read at positions, every byte
-// before it is then there too.
-[[nodiscard]] std::optional<bool> reaches(io::InputFile& file, std::uint64_t end) {
-    if (end == 0) return true;
-    std::array<std::uint8_t, 1> last{};
-    const ReadOutcome outcome = readAt(file, end - 1, last);
-    if (outcome.failed) return std::nullopt;
-    return outcome.complete;
-}
-
-[[nodiscard]] bool surveyTrackBlock(io::InputFile& file, std::size_t p, TrackBlockSurvey& block) {
-    dsk::Block bytes{};
-    const ReadOutcome header = readAt(file, block.offset, bytes);
-    if (header.failed) return false;
-    block.trackInfoInFile = header.complete;
-    if (!header.complete) return true;
-    block.track = dsk::decodeTrackInfo(bytes);
-    dsk::Block again{};
-    dsk::encodeTrackInfo(block.track.fields, again);
-    block.onlyNamedBytes = block.track.magicMatches && again == bytes;
-
-    block.plainReading = dsk::readTrackBlock(block.track, block.tableEntry, dsk::SkewList{}, 0, p);
-    block.sectorsInFile = true;
-    std::uint64_t used = dsk::kBlockSize;
-    for (std::size_t place = 0; place < block.plainReading.count; ++place) {
-        const dsk::SectorSpan& span = block.plainReading.sectors[place];
-        const auto present = reaches(file, block.offset + span.offset + span.size);
-        if (!present) return false;
-        block.sectorsInFile = block.sectorsInFile && *present;
-        used = std::max<std::uint64_t>(used, span.offset + span.size);
-    }
-    // Padding up to the table's length: at most 255 bytes when the sectors fit the block.
-    const std::uint64_t length = std::uint64_t{block.tableEntry} * dsk::kBlockSize;
-    block.paddingIsZero = false;
-    if (block.plainReading.verdict == dsk::TrackVerdict::Readable && length >= used && length - used < dsk::kBlockSize) {
-        dsk::Block padding{};
-        const auto tail = std::span(padding).first(static_cast<std::size_t>(length - used));
-        const ReadOutcome read = readAt(file, block.offset + used, tail);
-        if (read.failed) return false;
-        block.paddingIsZero = read.complete && std::all_of(tail.begin(), tail.end(), [](std::uint8_t b) { return b == 0; });
-    }
-    return true;
-}
-
-}  // namespace
-
-bool surveyImage(io::InputFile& file, ImageSurvey& survey) {
-    survey = ImageSurvey{};
-    survey.fileLength = file.length();
-    dsk::Block bytes{};
-    const ReadOutcome header = readAt(file, 0, bytes);
-    if (header.failed) return false;
-    survey.diskInfoInFile = header.complete;
-    survey.disk = dsk::decodeDiskInfo(bytes);
+bool SurveyVisitor::diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo& disk, bool inImage) {
+    ImageSurvey& survey = survey_;
+    survey.diskInfoInFile = inImage;
+    survey.disk = disk;
     if (survey.disk.magicMatches) {
         survey.kind = ImageKind::ExtendedDsk;
-    } else if (survey.disk.standardMagicMatches) {
-        survey.kind = ImageKind::StandardDsk;
-        return true;
     } else {
-        survey.kind = ImageKind::Raw;
+        survey.kind = survey.disk.standardMagicMatches ? ImageKind::StandardDsk : ImageKind::Raw;
         return true;
     }
     dsk::DiskInfoBlock named;
@@ -100,11 +44,43 @@ bool surveyImage(io::InputFile& file, ImageSurvey& survey) {
     }
     if (!survey.diskInfoInFile) return true;
     for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
-        TrackBlockSurvey& block = survey.blocks[p];
-        block.offset = offsets[p];
-        block.tableEntry = survey.disk.trackSizes[p];
-        if (block.tableEntry == 0) continue;
-        if (!surveyTrackBlock(file, p, block)) return false;
+        survey.blocks[p].offset = offsets[p];
+        survey.blocks[p].tableEntry = survey.disk.trackSizes[p];
+    }
+    return true;
+}
+
+bool SurveyVisitor::trackBlock(const dsk::TrackBlockVisit& visit) {
+    TrackBlockSurvey& block = survey_.blocks[visit.p];
+    block.trackInfoInFile = visit.trackInfoInImage;
+    if (!visit.trackInfoInImage) return true;
+    block.track = visit.track;
+    dsk::Block again{};
+    dsk::encodeTrackInfo(block.track.fields, again);
+    block.onlyNamedBytes = block.track.magicMatches && again == *visit.trackInfo;
+    block.plainReading = visit.reading;
+    block.sectorsInFile = true;
+    return true;
+}
+
+bool SurveyVisitor::sectorsEnd(std::size_t p, bool allInImage) {
+    TrackBlockSurvey& block = survey_.blocks[p];
+    block.sectorsInFile = allInImage;
+    std::uint64_t used = dsk::kBlockSize;
+    for (std::size_t place = 0; place < block.plainReading.count; ++place) {
+        const dsk::SectorSpan& span = block.plainReading.sectors[place];
+        used = std::max<std::uint64_t>(used, span.offset + span.size);
+    }
+    // Padding up to the table's length: at most 255 bytes when the sectors fit the block.
+    const std::uint64_t length = std::uint64_t{block.tableEntry} * dsk::kBlockSize;
+    block.paddingIsZero = false;
+    if (length >= used && length - used < dsk::kBlockSize) {
+        dsk::Block padding{};
+        const auto tail = std::span(padding).first(static_cast<std::size_t>(length - used));
+        const ReadOutcome read = readAt(image_, block.offset + used, tail);
+        readFailed_ = read.failed;
+        if (read.failed) return false;
+        block.paddingIsZero = read.complete && std::all_of(tail.begin(), tail.end(), [](std::uint8_t b) { return b == 0; });
     }
     return true;
 }

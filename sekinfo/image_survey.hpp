@@ -1,16 +1,19 @@
-// One pass over a file: what kind of image it is, its Disk-Info block, and each track block's
-// Track-Info block with what a plain reading of it meets. Fixed memory, whatever the file.
+// What kind of image a file is, its Disk-Info block, and each track block's Track-Info block with
+// what a plain reading of it meets: gathered while the walk of the image visits every block.
+// Fixed memory, whatever the file.
 #pragma once
 
 #include "dsk/disk_info.hpp"
 #include "dsk/limits.hpp"
 #include "dsk/track_info.hpp"
 #include "dsk/track_reading.hpp"
-#include "io/file.hpp"
+#include "dsk/image_walk.hpp"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace sekinfo {
 
@@ -36,7 +39,7 @@ struct ImageSurvey {
     std::size_t blockCount = 0;     // tracks x sides, as the header claims
     std::size_t surveyedBlocks = 0;  // those the track size table places, at most 204
     std::uint64_t tableLength = 0;   // the length of the image by its track size table
-    std::array<TrackBlockSurvey, dsk::kMaxTrackBlocks> blocks{};
+    std::vector<TrackBlockSurvey> blocks = std::vector<TrackBlockSurvey>(dsk::kMaxTrackBlocks);
 };
 
 // A block that a plain reading takes sectors from: formatted, its Track-Info block in the file and
@@ -46,14 +49,29 @@ struct ImageSurvey {
            block.track.fields.sectorCount > 0;
 }
 
-// Fills `survey` from the open file; false when the system reports a read error.
-[[nodiscard]] bool surveyImage(io::InputFile& file, ImageSurvey& survey);
+// Fills a survey from a walk of the image with no list that visits every block; reads the bytes
+// after each block's sectors itself, from the same image.
+class SurveyVisitor : public dsk::TrackVisitor {
+public:
+    SurveyVisitor(dsk::ImageBytes& image, ImageSurvey& survey) : image_(image), survey_(survey) {}
+    bool diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo& disk, bool inImage) override;
+    bool trackBlock(const dsk::TrackBlockVisit& visit) override;
+    bool sectorsEnd(std::size_t p, bool allInImage) override;
+    // The system reported an error on a read of the visitor's own; the walk stopped there.
+    [[nodiscard]] bool readFailed() const { return readFailed_; }
 
-// Reads into `into` at `offset`: false on a read error; `complete` tells whether every byte came.
+private:
+    dsk::ImageBytes& image_;
+    ImageSurvey& survey_;
+    bool readFailed_ = false;
+};
+
+// Reads into `into` at `offset`, the rest zero where the image ends: false on a read error;
+// `complete` tells whether every byte came.
 struct ReadOutcome {
     bool failed = false;
     bool complete = false;
 };
-[[nodiscard]] ReadOutcome readAt(io::InputFile& file, std::uint64_t offset, std::span<std::uint8_t> into);
+[[nodiscard]] ReadOutcome readAt(dsk::ImageBytes& image, std::uint64_t offset, std::span<std::uint8_t> into);
 
 }  // namespace sekinfo

@@ -21,7 +21,6 @@ inline constexpr std::string_view kTryHelp = "Try 'sekinfo --help' for more info
 // Why a file could not be described.
 inline constexpr std::string_view kCannotOpen = "cannot be opened for reading";
 inline constexpr std::string_view kReadError = "read error";
-inline constexpr std::string_view kNotPositionable = "cannot be read at positions (a pipe or a terminal)";
 
 // What is wrong with a track; "%1" and "%2" stand for the numbers that go with it.
 [[nodiscard]] std::string_view problemText(TrackProblem problem);

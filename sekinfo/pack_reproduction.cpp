@@ -2,6 +2,7 @@
 // with C and H of their track, no status bytes, data lengths of the sector size, one GAP 3 and
 // filler, nothing in the records but their fields, zero padding, and sector orders that -q, -w,
 // -r, -x and -k can give.
+#include "cli/hex_text.hpp"
 #include "joined.hpp"
 #include "pack_reproduction.hpp"
 
@@ -10,10 +11,10 @@
 #include "sekpack/raw_layout.hpp"
 #include "sekpack/settings.hpp"
 #include "dsk/sector_order.hpp"
+#include "dsk/track_block.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 
 namespace sekinfo {
@@ -27,12 +28,6 @@ struct Geometry {
     std::uint8_t gap3Length = 0;
     std::uint8_t fillerByte = 0;
 };
-
-std::string hexByte(std::uint8_t value) {
-    std::array<char, 3> text{};
-    std::snprintf(text.data(), text.size(), "%02X", value);
-    return text.data();
-}
 
 std::string listText(char letter, const Order& order) {
     return std::string{'-', letter} + joined(order, ",");
@@ -95,9 +90,8 @@ private:
             note(PackObstacle::GeometryDiffers);
             return;
         }
-        const std::size_t cylinder = twoSided() ? p / 2 : p;
-        const std::size_t side = twoSided() ? p % 2 : 0;
-        if (track.track != cylinder || track.side != side) note(PackObstacle::TrackAndSideIds);
+        const dsk::TrackAndSide place = dsk::trackAndSideOf(p, sides());
+        if (track.track != place.track || track.side != place.side) note(PackObstacle::TrackAndSideIds);
         if (track.gap3Length != geometry_.gap3Length || track.fillerByte != geometry_.fillerByte) {
             note(PackObstacle::GapOrFiller);
         }
@@ -108,7 +102,7 @@ private:
             if (entry.sector < 1 || entry.sector > track.sectorCount || seen[entry.sector]) note(PackObstacle::SectorNumbers);
             seen[entry.sector] = true;
             if (entry.sizeCode != track.sizeCode) note(PackObstacle::SizeCodes);
-            if (entry.track != cylinder || entry.side != side) note(PackObstacle::TrackAndSideIds);
+            if (entry.track != place.track || entry.side != place.side) note(PackObstacle::TrackAndSideIds);
             if (entry.status1 != 0 || entry.status2 != 0) note(PackObstacle::StatusBytes);
             if (entry.dataLength != size) note(PackObstacle::DataLengths);
         }
@@ -132,7 +126,9 @@ private:
         return order;
     }
 
-    std::size_t sideOf(std::size_t p) const { return twoSided() ? p % 2 : 0; }
+    // sekpack makes one or two sides; a block of any other disk is taken as a one-sided one's.
+    std::size_t sides() const { return twoSided() ? 2 : 1; }
+    std::size_t sideOf(std::size_t p) const { return dsk::trackAndSideOf(p, sides()).side; }
 
     // The lists of each side are those of its last track block; the keep count is the fewest
     // leading blocks after which every block follows its side's lists, and those must be natural.
@@ -168,8 +164,8 @@ private:
         options.push_back("-s" + std::to_string(geometry_.sectors));
         options.push_back("-l" + std::to_string(geometry_.sizeCode));
         options.insert(options.end(), lists_.begin(), lists_.end());
-        if (geometry_.gap3Length != 0x4E) options.push_back("-g" + hexByte(geometry_.gap3Length));
-        if (geometry_.fillerByte != 0xE5) options.push_back("-f" + hexByte(geometry_.fillerByte));
+        if (geometry_.gap3Length != cli::kDefaultGap3Length) options.push_back("-g" + cli::hexByte(geometry_.gap3Length));
+        if (geometry_.fillerByte != cli::kDefaultFillerByte) options.push_back("-f" + cli::hexByte(geometry_.fillerByte));
         return options;
     }
 

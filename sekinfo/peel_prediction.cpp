@@ -1,71 +1,41 @@
-// sekpeel's walk over an image without a target: the same reads, the same verdicts, in the same
-// order, so the first fault it meets is the one sekpeel reports.
+// sekpeel's conversion without a target: the same walk, so the first fault it meets is the one
+// sekpeel reports.
 #include "joined.hpp"
 #include "peel_prediction.hpp"
 
 #include "cli/option_ranges.hpp"
 #include "cli/skew_list_text.hpp"
-#include "dsk/disk_info.hpp"
-#include "dsk/track_block.hpp"
+#include "sekpeel/walk_status.hpp"
 
 #include <algorithm>
 
 namespace sekinfo {
-namespace {
-
-using sekpeel::ExitStatus;
-
-// Reads every sector of the reading as sekpeel would; false on a read error.
-[[nodiscard]] bool sectorsArrive(io::InputFile& image, std::uint64_t blockOffset, const dsk::TrackReading& reading,
-                                 bool& allArrived) {
-    std::array<std::uint8_t, dsk::kMaxSectorSize> sector{};
-    allArrived = true;
-    for (std::size_t place = 0; place < reading.count; ++place) {
-        const dsk::SectorSpan& span = reading.sectors[place];
-        const ReadOutcome read = readAt(image, blockOffset + span.offset, std::span(sector).first(span.size));
-        if (read.failed) return false;
-        if (!read.complete) {
-            allArrived = false;
-            return true;
-        }
-    }
+bool PeelVisitor::trackBlock(const dsk::TrackBlockVisit& visit) {
+    reading_ = visit.reading;
     return true;
 }
 
-}  // namespace
+bool PeelVisitor::sectorsEnd(std::size_t p, bool allInImage) {
+    if (allInImage) prediction_.readings[p] = reading_;
+    return true;
+}
 
-bool predictPeel(io::InputFile& image, const dsk::SkewList& list, std::int32_t keepCount, PeelPrediction& prediction) {
-    prediction = PeelPrediction{};
-    auto stop = [&](ExitStatus status, std::optional<std::size_t> p) {
-        prediction.status = status;
-        prediction.stoppedAt = p;
-        return true;
-    };
-    dsk::Block block{};
-    const ReadOutcome header = readAt(image, 0, block);
-    if (header.failed) return false;
-    if (!header.complete) return stop(ExitStatus::ReadFailed, std::nullopt);
-    const dsk::DecodedDiskInfo disk = dsk::decodeDiskInfo(block);
-    if (!disk.magicMatches || !dsk::tablePlacesEveryTrackBlock(disk)) return stop(ExitStatus::NotExtendedDsk, std::nullopt);
-    const std::size_t count = dsk::trackBlockCount(disk);
-    const dsk::TrackBlockOffsets offsets = dsk::trackBlockOffsets(count, disk.trackSizes);
-    for (std::size_t p = 0; p < count; ++p) {
-        // An unformatted track has no Track-Info block in the file.
-        if (disk.trackSizes[p] == 0) continue;
-        const ReadOutcome trackInfo = readAt(image, offsets[p], block);
-        if (trackInfo.failed) return false;
-        if (!trackInfo.complete) return stop(ExitStatus::ReadFailed, p);
-        const dsk::TrackReading reading =
-            dsk::readTrackBlock(dsk::decodeTrackInfo(block), disk.trackSizes[p], list, keepCount, p);
-        if (reading.verdict == dsk::TrackVerdict::ListDoesNotFit) return stop(ExitStatus::BadList, p);
-        if (reading.verdict != dsk::TrackVerdict::Readable) return stop(ExitStatus::CorruptedTrack, p);
-        bool allArrived = true;
-        if (!sectorsArrive(image, offsets[p], reading, allArrived)) return false;
-        if (!allArrived) return stop(ExitStatus::ReadFailed, p);
-        prediction.readings[p] = reading;
+PeelPrediction PeelVisitor::finish(const dsk::WalkResult& walk) {
+    PeelPrediction prediction = std::move(prediction_);
+    prediction_ = PeelPrediction{};
+    prediction.status = sekpeel::statusOfWalk(walk);
+    prediction.stoppedAt = walk.block;
+    // sekpeel writes nothing of the block its run ends at, nor of any after it.
+    const std::size_t written = walk.end == dsk::WalkEnd::Finished ? dsk::kMaxTrackBlocks : walk.block.value_or(0);
+    for (std::size_t p = 0; p < dsk::kMaxTrackBlocks; ++p) {
+        if (p >= written) {
+            prediction.readings[p] = dsk::TrackReading{};
+            continue;
+        }
+        const dsk::TrackReading& reading = prediction.readings[p];
         for (std::size_t place = 0; place < reading.count; ++place) prediction.rawSize += reading.sectors[place].size;
     }
-    return true;
+    return prediction;
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include "messages.hpp"
 #include "reports.hpp"
 
-#include <memory>
 
 namespace sekinfo {
 
@@ -32,14 +31,11 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
     }
 
     int status = kAllDescribed;
-    const auto report = std::make_unique<FileReport>();  // one, reused: its survey is large
     bool first = true;
     for (const char* file : settings.files) {
-        const DescribeStatus described = describeFile(file, *report);
-        if (described != DescribeStatus::Described) {
-            const std::string_view reason = described == DescribeStatus::CannotOpen        ? kCannotOpen
-                                            : described == DescribeStatus::NotPositionable ? kNotPositionable
-                                                                                           : kReadError;
+        const FileDescription described = describeFile(file);
+        if (described.status != DescribeStatus::Described) {
+            const std::string_view reason = described.status == DescribeStatus::CannotOpen ? kCannotOpen : kReadError;
             console.out << std::flush;
             console.err << "sekinfo: " << file << ": " << reason << '\n' << std::flush;
             if (settings.json) writeJsonError(console.out, file, reason);
@@ -47,10 +43,10 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
             continue;
         }
         if (settings.json) {
-            writeJsonReport(console.out, *report);
+            writeJsonReport(console.out, described.report);
         } else {
             if (!first) console.out << '\n';
-            writeTextReport(console.out, *report);
+            writeTextReport(console.out, described.report);
         }
         first = false;
     }

@@ -3,21 +3,15 @@
 #include "reports.hpp"
 
 #include "file_names.hpp"
+#include "cli/hex_text.hpp"
 #include "messages.hpp"
 #include "sekpeel/messages.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace sekinfo {
 namespace {
-
-std::string hex(std::uint8_t value) {
-    std::array<char, 3> text{};
-    std::snprintf(text.data(), text.size(), "%02X", value);
-    return text.data();
-}
 
 // Printable ASCII as it is; quotes, backslashes and every other byte as \xNN.
 std::string quotedBytes(std::string_view bytes) {
@@ -27,7 +21,7 @@ std::string quotedBytes(std::string_view bytes) {
         if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
             text += c;
         } else {
-            text += "\\x" + hex(byte);
+            text += "\\x" + cli::hexByte(byte);
         }
     }
     return text + "\"";
@@ -55,7 +49,7 @@ std::string layoutText(const TrackLayout& layout) {
     case TrackLayout::State::Formatted: break;
     }
     const std::size_t count = layout.sectorIds.size();
-    const std::string gapAndFiller = std::string(", GAP 3 ").append(hex(layout.gap3Length)).append(", filler ").append(hex(layout.fillerByte));
+    const std::string gapAndFiller = std::string(", GAP 3 ").append(cli::hexByte(layout.gap3Length)).append(", filler ").append(cli::hexByte(layout.fillerByte));
     if (count == 0) return "no sectors" + gapAndFiller;
     std::string text = plural(count, "sector", "sectors") + " of ";
     const bool oneSize = std::all_of(layout.sectorSizes.begin(), layout.sectorSizes.end(),
@@ -66,7 +60,7 @@ std::string layoutText(const TrackLayout& layout) {
         text += joined(layout.sectorSizes, ",");
     }
     text += " bytes, IDs";
-    for (const std::uint8_t id : layout.sectorIds) text.append(" ").append(hex(id));
+    for (const std::uint8_t id : layout.sectorIds) text.append(" ").append(cli::hexByte(id));
     return text + " (hex)" + gapAndFiller;
 }
 

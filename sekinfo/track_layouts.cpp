@@ -34,8 +34,8 @@ TrackLayout layoutOf(const TrackBlockSurvey& block) {
 
 }  // namespace
 
-std::size_t trackOf(const ImageSurvey& survey, std::size_t p) { return p / sidesOf(survey); }
-std::size_t sideOf(const ImageSurvey& survey, std::size_t p) { return p % sidesOf(survey); }
+std::size_t trackOf(const ImageSurvey& survey, std::size_t p) { return dsk::trackAndSideOf(p, survey.disk.sides).track; }
+std::size_t sideOf(const ImageSurvey& survey, std::size_t p) { return dsk::trackAndSideOf(p, survey.disk.sides).side; }
 
 std::vector<TrackRun> trackRuns(const ImageSurvey& survey) {
     std::vector<TrackRun> runs;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dsk/side_layout.hpp"
+#include "dsk/track_block.hpp"
 
 #include <cstddef>
 
@@ -17,12 +18,10 @@ struct TrackPlace {
 // one-sided one; the RAW image stores them in the order of its side layout.
 [[nodiscard]] constexpr TrackPlace trackPlaceOf(std::size_t p, std::size_t tracksPerSide,
                                                 dsk::SideLayout layout) {
-    switch (layout) {
-    case dsk::SideLayout::Alternated: return {p / 2, p % 2, p};
-    case dsk::SideLayout::Continuous: return {p / 2, p % 2, (p % 2) * tracksPerSide + p / 2};
-    case dsk::SideLayout::SingleSided: return {p, 0, p};
-    }
-    return {p, 0, p};
+    const dsk::TrackAndSide place = dsk::trackAndSideOf(p, static_cast<std::size_t>(dsk::sidesOf(layout)));
+    const std::size_t rawTrackIndex =
+        layout == dsk::SideLayout::Continuous ? place.side * tracksPerSide + place.track : p;
+    return {place.track, place.side, rawTrackIndex};
 }
 
 }  // namespace sekpack

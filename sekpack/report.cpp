@@ -3,6 +3,7 @@
 #include "report.hpp"
 
 #include "messages.hpp"
+#include "cli/hex_text.hpp"
 #include "cli/message_text.hpp"
 
 #include <algorithm>
@@ -30,11 +31,6 @@ const char* argumentNamedBy(ExitStatus status, const SekpackSettings& settings) 
     }
 }
 
-std::string hexByte(std::uint8_t value) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    return {kDigits[value >> 4], kDigits[value & 0x0F]};
-}
-
 char layoutLetter(dsk::SideLayout layout) {
     switch (layout) {
     case dsk::SideLayout::Alternated: return 'd';
@@ -50,7 +46,7 @@ std::string formatOptions(const dsk::DiskFormat& format) {
     const dsk::DiskGeometry& geometry = format.geometry;
     return std::string("-") + layoutLetter(geometry.layout) + " -t" + std::to_string(geometry.tracks) + " -s" +
            std::to_string(geometry.sectors) + " -l" + std::to_string(geometry.sizeCode) + " -b" +
-           hexByte(format.firstSector) + " -g" + hexByte(format.gap3Length) + " -f" + hexByte(format.fillerByte);
+           cli::hexByte(format.firstSector) + " -g" + cli::hexByte(format.gap3Length) + " -f" + cli::hexByte(format.fillerByte);
 }
 
 void printFormatList(io::Console& console) {

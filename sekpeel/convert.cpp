@@ -2,14 +2,11 @@
 // moved on its own through one fixed buffer.
 #include "convert.hpp"
 
-#include "dsk/disk_info.hpp"
-#include "dsk/limits.hpp"
-#include "dsk/track_block.hpp"
-#include "dsk/track_info.hpp"
-#include "dsk/track_reading.hpp"
+#include "walk_status.hpp"
+
+#include "dsk/image_walk.hpp"
 #include "io/file.hpp"
 
-#include <array>
 #include <span>
 
 namespace sekpeel {
@@ -32,52 +29,41 @@ public:
     }
 
 private:
-    [[nodiscard]] bool readBlockAt(std::uint64_t offset) {
-        source_.seek(offset);
-        const io::ReadResult read = source_.read(block_);
-        return !read.failed && read.delivered == block_.size();
-    }
+    // The source as the walk reads it.
+    class Source final : public dsk::ImageBytes {
+    public:
+        explicit Source(io::InputFile& file) : file_(file) {}
+        Read readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+            file_.seek(offset);
+            const io::ReadResult read = file_.read(into);
+            return {read.failed, read.delivered};
+        }
+
+    private:
+        io::InputFile& file_;
+    };
+
+    // Every sector goes to the target as it is read; the first one refused stops the walk.
+    class Writer final : public dsk::TrackVisitor {
+    public:
+        explicit Writer(io::OutputFile& target) : target_(target) {}
+        bool sector(std::size_t, const dsk::SectorSpan&, std::span<const std::uint8_t> bytes) override {
+            return target_.write(bytes);
+        }
+
+    private:
+        io::OutputFile& target_;
+    };
 
     [[nodiscard]] ExitStatus convertTracks() {
-        if (!readBlockAt(0)) return ExitStatus::ReadFailed;
-        const dsk::DecodedDiskInfo disk = dsk::decodeDiskInfo(block_);
-        if (!disk.magicMatches) return ExitStatus::NotExtendedDsk;
-        const std::size_t count = dsk::trackBlockCount(disk);
-        if (!dsk::tablePlacesEveryTrackBlock(disk)) return ExitStatus::NotExtendedDsk;
-        const dsk::TrackBlockOffsets offsets = dsk::trackBlockOffsets(count, disk.trackSizes);
-        for (std::size_t p = 0; p < count; ++p) {
-            // An entry of 0 is an unformatted track, with no Track-Info block in the file.
-            if (disk.trackSizes[p] == 0) continue;
-            if (ExitStatus status = convertTrack(p, offsets[p], disk.trackSizes[p]);
-                status != ExitStatus::Converted) {
-                return status;
-            }
-        }
-        return ExitStatus::Converted;
-    }
-
-    [[nodiscard]] ExitStatus convertTrack(std::size_t p, std::uint64_t blockOffset, std::uint8_t tableEntry) {
-        if (!readBlockAt(blockOffset)) return ExitStatus::ReadFailed;
-        const dsk::TrackReading reading = dsk::readTrackBlock(dsk::decodeTrackInfo(block_), tableEntry,
-                                                              settings_.order, settings_.keepCount, p);
-        if (reading.verdict == dsk::TrackVerdict::ListDoesNotFit) return ExitStatus::BadList;
-        if (reading.verdict != dsk::TrackVerdict::Readable) return ExitStatus::CorruptedTrack;
-        for (std::size_t place = 0; place < reading.count; ++place) {
-            const dsk::SectorSpan& span = reading.sectors[place];
-            const auto sector = std::span(sector_).first(span.size);
-            source_.seek(blockOffset + span.offset);
-            const io::ReadResult read = source_.read(sector);
-            if (read.failed || read.delivered != sector.size()) return ExitStatus::ReadFailed;
-            if (!target_.write(sector)) return ExitStatus::WriteFailed;
-        }
-        return ExitStatus::Converted;
+        Source source(source_);
+        Writer writer(target_);
+        return statusOfWalk(dsk::walkImage(source, settings_.order, settings_.keepCount, writer));
     }
 
     const SekpeelSettings& settings_;
     io::InputFile source_;
     io::OutputFile target_;
-    dsk::Block block_{};
-    std::array<std::uint8_t, dsk::kMaxSectorSize> sector_{};
 };
 
 }  // namespace

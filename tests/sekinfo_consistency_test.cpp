@@ -3,12 +3,12 @@
 // the image again, sekpeel and sekpack together give back the image byte for byte but for the
 // creator. Over the fuzz seed images, images built in code, and the images other programs wrote.
 #include "support/fixtures.hpp"
-#include "support/json_reader.hpp"
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
 
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -45,39 +45,39 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
     EXPECT_EQ(info.exitStatus, 0);
     EXPECT_EQ(info.err, "");
     EXPECT_EQ(std::count(info.out.begin(), info.out.end(), '\n'), 1) << info.out;
-    const auto json = parseJson(info.out);
-    if (!json) {
+    const nlohmann::json json = nlohmann::json::parse(info.out, nullptr, false);
+    if (json.is_discarded()) {
         ADD_FAILURE() << "not JSON: " << info.out;
         return {};
     }
-    const JsonValue& peel = (*json)["sekpeel"];
-    Verdict verdict{static_cast<int>(peel["status"].number), (*json)["sekpack"]["reproduces"].boolean};
+    const nlohmann::json peel = json.value("sekpeel", nlohmann::json::object());
+    const nlohmann::json pack = json.value("sekpack", nlohmann::json::object());
+    Verdict verdict{peel.value("status", -1), pack.value("reproduces", false)};
 
-    const JsonValue& pack = (*json)["sekpack"];
-    const std::vector<std::string> packCommand = pack["command"].strings();
+    const auto packCommand = pack.value("command", std::vector<std::string>{});
     // Plain sekpeel writes the RAW image the sekpack command reads, unless a sekpeel command is
     // printed to write it.
-    const std::string raw = packCommand.size() >= 2 && !peel.has("command") ? packCommand[packCommand.size() - 2] : "plain.raw";
+    const std::string raw = packCommand.size() >= 2 && !peel.contains("command") ? packCommand[packCommand.size() - 2] : "plain.raw";
     const RunResult plain = runBuilt("SEKPEEL", {name, raw}, folder.path());
     EXPECT_EQ(plain.exitStatus, verdict.sekpeelStatus) << "plain sekpeel";
     if (plain.exitStatus == 0) {
-        EXPECT_EQ(static_cast<double>(readFile(folder / raw).size()), peel["raw_size"].number);
+        EXPECT_EQ(readFile(folder / raw).size(), peel.value("raw_size", std::size_t{0}));
     }
-    if (peel.has("command")) {
-        const RunResult listed = runPrinted(peel["command"].strings(), folder.path());
-        EXPECT_EQ(listed.exitStatus, static_cast<int>(peel["command_status"].number)) << info.out;
+    if (peel.contains("command")) {
+        const RunResult listed = runPrinted(peel.at("command").get<std::vector<std::string>>(), folder.path());
+        EXPECT_EQ(listed.exitStatus, peel.value("command_status", -1)) << info.out;
         EXPECT_NE(listed.exitStatus, 10) << "a list offered for numeric order must fit";
     }
     if (!packCommand.empty()) {
         const RunResult packed = runPrinted(packCommand, folder.path());
         EXPECT_EQ(packed.exitStatus, 0) << info.out;
-        if (pack["reproduces"].boolean) {
+        if (verdict.reproduces) {
             const Bytes again = readFile(folder / packCommand.back());
             EXPECT_TRUE(sameBytes(withCreatorOf(again, image), image)) << info.out;
         }
     }
-    if ((*json)["kind"].string == "extended-dsk") {
-        EXPECT_EQ(pack["reproduces"].boolean, !pack.has("why_not"));
+    if (json.value("kind", std::string()) == "extended-dsk") {
+        EXPECT_EQ(verdict.reproduces, !pack.contains("why_not"));
     }
     return verdict;
 }

@@ -1,13 +1,14 @@
 // sekinfo through the built program: its command line, and its text and JSON reports, byte for
 // byte, on small images built in code.
 #include "support/fixtures.hpp"
-#include "support/json_reader.hpp"
 #include "support/program_runner.hpp"
 
 #include "dsk/disk_info.hpp"
+#include "sekinfo/describe.hpp"
 #include "sekinfo/disk_formats.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -160,12 +161,47 @@ TEST(SekinfoGolden, TextAndJsonReports) {
         EXPECT_EQ(text.err, "");
         const RunResult json = runSekinfo({"--json", c.file}, folder.path());
         EXPECT_EQ(json.exitStatus, 0);
-        EXPECT_TRUE(parseJson(json.out).has_value()) << json.out;
+        EXPECT_TRUE(nlohmann::json::accept(json.out)) << json.out;
         if (!kExpected[i].json.empty()) {
             EXPECT_EQ(json.out, kExpected[i].json);
         }
         EXPECT_EQ(json.err, "");
     }
+}
+
+// Each file of a run is described afresh: nothing of one file's report carries over to the next,
+// whatever the kinds of image follow one another (a numeric order offered, then none).
+TEST(SekinfoGolden, SeveralFilesInOneRunAreEachDescribedAsAlone) {
+    const std::vector<GoldenCase> cases = goldenCases();
+    TempFolder folder;
+    for (const GoldenCase& c : cases) writeFile(folder / c.file, c.image);
+    // In the order of the table, then backwards.
+    for (const bool backwards : {false, true}) {
+        std::vector<std::string> names{"--json"};
+        std::string text;
+        std::string json;
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const std::size_t i = backwards ? cases.size() - 1 - k : k;
+            names.push_back(cases[i].file);
+            text += (k > 0 ? "\n" : "") + kExpected[i].text;
+            json += runSekinfo({"--json", cases[i].file}, folder.path()).out;
+        }
+        const RunResult together = runSekinfo(names, folder.path());
+        EXPECT_EQ(together.exitStatus, 0);
+        EXPECT_EQ(together.out, json);
+        const RunResult togetherText = runSekinfo(std::vector<std::string>(names.begin() + 1, names.end()), folder.path());
+        EXPECT_EQ(togetherText.exitStatus, 0);
+        EXPECT_EQ(togetherText.out, text);
+    }
+    // The prediction for a numeric order, which reports show only where one is offered, is no
+    // leftover of the file before either.
+    const sekinfo::FileDescription interleaved = sekinfo::describeFile((folder / "skew.dsk").c_str());
+    ASSERT_TRUE(interleaved.report.numericOrder.has_value());
+    EXPECT_GT(interleaved.report.numericPeel.rawSize, 0u);
+    const sekinfo::FileDescription regular = sekinfo::describeFile((folder / "plain.dsk").c_str());
+    EXPECT_FALSE(regular.report.numericOrder.has_value());
+    EXPECT_EQ(regular.report.numericPeel.rawSize, 0u);
+    EXPECT_FALSE(regular.report.numericPeel.stoppedAt.has_value());
 }
 
 // Usage errors give status 2 and two lines on the error stream; --help and --version need no file.
@@ -206,16 +242,85 @@ TEST(SekinfoCommandLine, UnreadableFilesDoNotStopTheRest) {
     TempFolder folder;
     writeFile(folder / "odd.raw", Bytes(1000, 0));
     std::filesystem::create_directory(folder / "folder");
-    // A FIFO that nothing writes to neither holds sekinfo up nor can be read twice.
-    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
-    const RunResult text = runSekinfo({"missing.dsk", "odd.raw", "folder", "fifo"}, folder.path());
+    const RunResult text = runSekinfo({"missing.dsk", "odd.raw", "folder"}, folder.path());
     EXPECT_EQ(text.exitStatus, 1);
     EXPECT_EQ(text.out, kExpected.back().text);
-    EXPECT_EQ(text.err, "sekinfo: missing.dsk: cannot be opened for reading\nsekinfo: folder: cannot be opened for reading\n"
-                        "sekinfo: fifo: cannot be read at positions (a pipe or a terminal)\n");
+    EXPECT_EQ(text.err, "sekinfo: missing.dsk: cannot be opened for reading\nsekinfo: folder: cannot be opened for reading\n");
     const RunResult json = runSekinfo({"--json", "missing.dsk", "odd.raw"}, folder.path());
     EXPECT_EQ(json.exitStatus, 1);
     EXPECT_EQ(json.out, "{\"file\":\"missing.dsk\",\"error\":\"cannot be opened for reading\"}\n" + kExpected.back().json);
+}
+
+// A pipe or a FIFO is read front to back once and described as the same bytes in a file are: an
+// image that needs a second walk for its numeric order, an image whose track size table reaches
+// past the 6 MiB held for it, and a RAW image longer than that.
+TEST(SekinfoStreams, DescribeWhatAFileWithTheirBytesDescribes) {
+    DskPlan interleaved = numberedImage(20, 2, {1, 3, 5, 7, 9, 2, 4, 6, 8});
+    DskPlan farReaching = numberedImage(102, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    farReaching.trackSizeTable = std::vector<std::uint8_t>(204, 255);
+    const struct {
+        std::string name;
+        Bytes image;
+    } cases[] = {
+        {"interleaved", dskImage(interleaved)},
+        {"track blocks past 6 MiB", dskImage(farReaching)},
+        {"raw of 7 MiB", Bytes(7 * 1024 * 1024, 0xE5)},
+        {"empty", Bytes{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::filesystem::create_directory(folder / "regular");
+        writeFile(folder / "image", c.image);
+        writeFile(folder / "regular" / "fifo", c.image);
+        ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+        for (const std::string options : {"", "--json "}) {
+            const std::string describe = "\"$0\" " + options;
+            auto run = [&](const std::string& script, const std::filesystem::path& in) {
+                return runTool({"sh", "-c", script, builtProgramPath("SEKINFO")}, in);
+            };
+            const RunResult file = run(describe + "/dev/stdin < image", folder.path());
+            const RunResult pipe = run("cat image | " + describe + "/dev/stdin", folder.path());
+            const RunResult named = run(describe + "fifo", folder / "regular");
+            const RunResult fifo = run("{ cat image > fifo & } && " + describe + "fifo; s=$?; wait; exit $s", folder.path());
+            EXPECT_EQ(file.exitStatus, 0);
+            EXPECT_EQ(file.err, "");
+            EXPECT_EQ(pipe.exitStatus, 0);
+            EXPECT_EQ(pipe.out, file.out);
+            EXPECT_EQ(pipe.err, "");
+            EXPECT_EQ(fifo.exitStatus, 0);
+            EXPECT_EQ(fifo.out, named.out);
+            EXPECT_EQ(fifo.err, "");
+        }
+    }
+}
+
+// sekinfo never cuts off a program that writes into a FIFO it reads: it reads the FIFO to its end.
+TEST(SekinfoStreams, AConversionIntoAFifoSekinfoReadsFinishes) {
+    TempFolder folder;
+    writeFile(folder / "in.dsk", dskImage(numberedImage(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9})));
+    ASSERT_EQ(runProgram(builtProgramPath("SEKPEEL"), {"in.dsk", "fifo.raw"}, folder.path()).exitStatus, 0);
+    std::filesystem::create_directory(folder / "regular");
+    std::filesystem::rename(folder / "fifo.raw", folder / "regular" / "fifo");
+    std::filesystem::create_directory(folder / "empty");
+    writeFile(folder / "empty" / "fifo", Bytes{});
+    // sekpeel starts first and waits in the FIFO's opening for a reader.
+    const RunResult both = runTool(
+        {"sh", "-c",
+         "mkfifo fifo && { \"$0\" in.dsk fifo > console.txt; echo $? > status.txt; } & "
+         "sleep 0.3; \"$1\" fifo; s=$?; wait; exit $s",
+         builtProgramPath("SEKPEEL"), builtProgramPath("SEKINFO")},
+        folder.path());
+    EXPECT_EQ(both.exitStatus, 0);
+    EXPECT_EQ(readFile(folder / "status.txt"), (Bytes{'0', '\n'}));
+    EXPECT_EQ(both.out, runSekinfo({"fifo"}, folder / "regular").out);
+
+    // Like any reader of a FIFO, sekinfo waits for a writer: one that sends nothing leaves it empty.
+    const RunResult idle =
+        runTool({"sh", "-c", "{ sleep 0.3; : > fifo; } & \"$0\" fifo; s=$?; wait; exit $s", builtProgramPath("SEKINFO")},
+                folder.path());
+    EXPECT_EQ(idle.exitStatus, 0);
+    EXPECT_EQ(idle.out, runSekinfo({"fifo"}, folder / "empty").out);
 }
 
 // sekinfo only looks: a file that a conversion holds locked is described all the same.
@@ -245,10 +350,10 @@ TEST(SekinfoReports, EveryByteOfACreatorAndANameIsEscaped) {
     const RunResult json = runSekinfo({"--json", name}, folder.path());
     EXPECT_EQ(json.exitStatus, 0);
     EXPECT_NE(json.out.find(R"("creator":"\"\\\u0001\n)" "\xC3\xA9" R"(\u00FF\u007Fabcdef")"), std::string::npos) << json.out;
-    const auto parsed = parseJson(json.out);
-    ASSERT_TRUE(parsed.has_value()) << json.out;
-    EXPECT_EQ((*parsed)["file"].string, "a \"b\"\t\xC3\xA9.dsk");
-    EXPECT_EQ((*parsed)["sekpack"]["command"].strings().back(), "a \"b\"\t\xC3\xA9.new.dsk");
+    const nlohmann::json parsed = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << json.out;
+    EXPECT_EQ(parsed.value("file", std::string()), "a \"b\"\t\xC3\xA9.dsk");
+    EXPECT_EQ(parsed.at("sekpack").at("command").get<std::vector<std::string>>().back(), "a \"b\"\t\xC3\xA9.new.dsk");
 
     const RunResult text = runSekinfo({name}, folder.path());
     EXPECT_EQ(text.out.substr(0, text.out.find('\n')),

@@ -1,0 +1,40 @@
+// The bytes of a file sekinfo describes, as the walk of an image reads them. A regular file or a
+// device that can be positioned is read at positions; a FIFO, a pipe or a terminal is read front
+// to back once, holding its first 6 MiB (more than the largest image a reader reaches before its
+// first fault) for a second walk, and then to its end, so that a program writing into it is never
+// cut off.
+#pragma once
+
+#include "dsk/image_walk.hpp"
+#include "io/file.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sekinfo {
+
+class ImageSource final : public dsk::ImageBytes {
+public:
+    enum class Opened { Yes, CannotOpen };
+    // Learns what the name stands for before opening it, and opens only what can be read.
+    [[nodiscard]] Opened open(const char* path);
+    Read readAt(std::uint64_t offset, std::span<std::uint8_t> into) override;
+    // Reads a stream on to its end; false on a read error. Nothing to do for other files.
+    [[nodiscard]] bool readToEnd();
+    // The file's length; for a stream, known once it is read to its end.
+    [[nodiscard]] std::optional<std::uint64_t> length() const;
+
+    static constexpr std::size_t kHeldBytes = 6 * 1024 * 1024;
+
+private:
+    [[nodiscard]] bool holdUpTo(std::uint64_t end);
+
+    io::InputFile file_;
+    bool stream_ = false;
+    std::vector<std::uint8_t> held_;  // the stream's first bytes, up to kHeldBytes
+    bool ended_ = false;              // the stream has no more bytes
+    std::uint64_t streamed_ = 0;      // bytes of the stream read so far
+};
+
+}  // namespace sekinfo
