@@ -145,7 +145,8 @@ TEST(FifoTarget, IsWrittenInPlace) {
 }
 
 // A run ended by a signal while it replaces a target: the new file goes, the old target stays.
-// The source is a FIFO that holds the run mid-way, after the new file was created.
+// The source is a FIFO that holds the run mid-way, after the new file (which may have no name)
+// was created.
 TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
     TempFolder folder;
     fillSources(folder);
@@ -154,7 +155,8 @@ TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
     const RunResult result = runScript(builtProgramPath("SEKPACK"),
                                        "mkfifo fifo && { (head -c 1000 in.raw; sleep 2) > fifo & } && "
                                        "{ \"$0\" -t20 -s5 -l1 fifo out.dsk > /dev/null & } && p=$! && "
-                                       "i=0; until ls .out.dsk.* > /dev/null 2>&1 || [ $i -ge 500 ]; do "
+                                       "i=0; until ls -l /proc/$p/fd 2>/dev/null | grep -q -e '(deleted)' -e '/[.]out[.]dsk[.]' "
+                                       "|| [ $i -ge 500 ]; do "
                                        "sleep 0.02; i=$((i + 1)); done; "
                                        "kill -TERM $p; wait $p; echo $?",
                                        folder.path());
