@@ -363,31 +363,67 @@ bool writeAllAt(int fd, const std::uint8_t* bytes, std::size_t size, off_t offse
     return true;
 }
 
+// Copies the first `size` bytes of one file into another at the same places.
+bool copyBytes(int from, int into, off_t size) {
+    for (off_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, copyBuffer.size()));
+        const std::int64_t got = readAt(from, static_cast<std::uint64_t>(at), std::span(copyBuffer).first(want));
+        if (got != static_cast<std::int64_t>(want) || !writeAllAt(into, copyBuffer.data(), want, at)) return false;
+        at += static_cast<off_t>(want);
+    }
+    return true;
+}
+
+// A copy of the old file's bytes, in a file without a name beside the new image or in the
+// temporary folder: none where the old file cannot be read or no such file can be made.
+int backUp(const Target& target, off_t size) {
+#if defined(O_TMPFILE) && defined(__linux__)
+    const std::string self = "/proc/self/fd/" + std::to_string(*target.replaced);
+    const int reader = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader < 0) return -1;
+    int backup = ::openat(descriptor(*target.newFolder), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (backup < 0) backup = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (backup >= 0 && !copyBytes(reader, backup, size)) {
+        (void)::close(backup);
+        backup = -2;  // no room for it: nothing is written
+    }
+    (void)::close(reader);
+    return backup;
+#else
+    (void)target;
+    (void)size;
+    return -1;
+#endif
+}
+
 // Writes the new image into the old file itself, which keeps its identity, its links, its owner
 // and everything else. The file is first made to hold the whole image, so that a disk without
-// room fails while every old byte is still there.
+// room fails while every old byte is still there; and where a copy of the old bytes could be
+// kept aside, a write that fails part way puts them back.
 bool writeInPlace(const Target& target) {
     const int from = descriptor(target.handle);
     const int into = descriptor(*target.replaced);
     struct stat image {};
     struct stat old {};
     if (::fstat(from, &image) != 0 || ::fstat(into, &old) != 0) return false;
+    const int backup = backUp(target, old.st_size);
+    if (backup == -2) return false;
+    bool done = true;
     if (image.st_size > old.st_size) {
         int result = ::posix_fallocate(into, 0, image.st_size);
         // A file system that cannot set room aside still takes the longer size.
         if (result == EOPNOTSUPP || result == EINVAL) result = ::ftruncate(into, image.st_size) == 0 ? 0 : errno;
-        if (result != 0) {
-            (void)::ftruncate(into, old.st_size);
-            return false;
-        }
+        done = result == 0;
     }
-    for (off_t at = 0; at < image.st_size;) {
-        const auto want = static_cast<std::size_t>(std::min<off_t>(image.st_size - at, copyBuffer.size()));
-        const std::int64_t got = readAt(from, static_cast<std::uint64_t>(at), std::span(copyBuffer).first(want));
-        if (got != static_cast<std::int64_t>(want) || !writeAllAt(into, copyBuffer.data(), want, at)) return false;
-        at += static_cast<off_t>(want);
+    bool written = done && copyBytes(from, into, image.st_size);
+    written = written && ::ftruncate(into, image.st_size) == 0 && ::fsync(into) == 0;
+    if (!written && backup >= 0) {
+        (void)(copyBytes(backup, into, old.st_size) && ::ftruncate(into, old.st_size) == 0 && ::fsync(into) == 0);
+    } else if (!done) {
+        (void)::ftruncate(into, old.st_size);
     }
-    return ::ftruncate(into, image.st_size) == 0 && ::fsync(into) == 0;
+    if (backup >= 0) (void)::close(backup);
+    return written;
 }
 
 // An opened descriptor, once it is known to be no directory and, for a conversion, locked against
