@@ -216,8 +216,7 @@ bool createNewFile(const std::optional<Place>& place, Target& target) {
         if (folder >= 0) (void)::close(folder);
     }
     const char* temporary = std::getenv("TMPDIR");
-    int folder = temporary && *temporary ? openFolder(AT_FDCWD, temporary) : -1;
-    if (folder < 0) folder = openFolder(AT_FDCWD, "/tmp");
+    const int folder = openFolder(AT_FDCWD, temporary && *temporary ? temporary : "/tmp");
     if (folder >= 0 && createNewFileIn(folder, base, target)) {
         target.newFolder = folder;
         return true;
@@ -374,15 +373,13 @@ bool copyBytes(int from, int into, off_t size) {
     return true;
 }
 
-// A copy of the old file's bytes, in a file without a name beside the new image or in the
-// temporary folder: none where the old file cannot be read or no such file can be made.
+// A copy of the old file's bytes, in a file without a name beside the new image: none where the old file cannot be read or no such file can be made.
 int backUp(const Target& target, off_t size) {
 #if defined(O_TMPFILE) && defined(__linux__)
     const std::string self = "/proc/self/fd/" + std::to_string(*target.replaced);
     const int reader = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
     if (reader < 0) return -1;
     int backup = ::openat(descriptor(*target.newFolder), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (backup < 0) backup = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (backup >= 0 && !copyBytes(reader, backup, size)) {
         (void)::close(backup);
         backup = -2;  // no room for it: nothing is written
