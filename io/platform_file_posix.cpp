@@ -515,10 +515,8 @@ bool commitTarget(const Target& target) {
     Route route = replaceByRename(target);
     bool done = route == Route::Done || (route == Route::NotTaken && writeInPlace(target));
     removeNewFile(target);
-    done = ::close(descriptor(*target.replaced)) == 0 && done;
-    for (const std::optional<Handle>& handle : {target.folder, target.newFolder}) {
-        if (handle) (void)::close(descriptor(*handle));
-    }
+    // Whatever reached the old file was flushed to the disk above; closing it loses nothing.
+    closeAll(target);
     return done;
 }
 
