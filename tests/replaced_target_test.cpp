@@ -113,6 +113,9 @@ class ReplacedTarget : public ::testing::TestWithParam<ReplacementCase> {};
 TEST_P(ReplacedTarget, KeepsEverythingTheOldFileHad) {
     const ReplacementCase& c = GetParam();
     if (geteuid() != 0) SEK_CANNOT_RUN("only root can create the users and files of these cases");
+    if (runTool({"sh", "-c", "command -v setfacl && command -v getfacl && command -v setpriv"}, ".").exitStatus != 0) {
+        SEK_CANNOT_RUN("setfacl and getfacl (Debian package acl) or setpriv (util-linux) missing");
+    }
     if (!usersReady()) SEK_CANNOT_RUN("groupadd and useradd (Debian package passwd) could not create the users");
     TempFolder top;
     const std::filesystem::path folder = top / "case";
