@@ -170,7 +170,9 @@ std::uint64_t someNumber() {
 // A hidden name beside `base`, short enough for any file system's name limit.
 std::string hiddenName(const std::string& base) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = "." + base.substr(0, 200) + ".";
+    std::string name(1, '.');
+    name.append(base, 0, 200);
+    name.push_back('.');
     std::uint64_t number = someNumber();
     for (int i = 0; i < 6; ++i, number /= 62) name += kLetters[number % 62];
     return name;
