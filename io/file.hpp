@@ -116,6 +116,8 @@ private:
     std::array<std::uint8_t, 64 * 1024> buffer_{};
     std::size_t buffered_ = 0;
     bool failed_ = false;
+    static constexpr std::size_t kWriteBackStep = 512 * 1024;
+    std::size_t notWrittenBack_ = 0;
 };
 
 }  // namespace io

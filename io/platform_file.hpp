@@ -67,6 +67,10 @@ void abandonTarget(const Target& target);
 // The length of an open file in bytes; none where the system gives none (a pipe, a device).
 [[nodiscard]] std::optional<std::uint64_t> fileLength(Handle handle);
 
+// Asks the system to start putting on the disk what was written so far, without waiting, so
+// that a flush at the end has less left to wait for. Only a hint: nothing is reported.
+void startWriteBack(Handle handle);
+
 // Writes every byte or reports failure.
 [[nodiscard]] bool writeAll(Handle handle, std::span<const std::uint8_t> bytes);
 

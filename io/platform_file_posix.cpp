@@ -562,6 +562,14 @@ std::optional<std::uint64_t> fileLength(Handle handle) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
+void startWriteBack(Handle handle) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    (void)::sync_file_range(descriptor(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle;
+#endif
+}
+
 bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {

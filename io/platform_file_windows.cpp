@@ -277,6 +277,9 @@ std::int64_t readNext(Handle handle, std::span<std::uint8_t> buffer) {
     return static_cast<std::int64_t>(done);
 }
 
+// FlushFileBuffers waits; Windows writes back on its own meanwhile.
+void startWriteBack(Handle) {}
+
 bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
