@@ -136,10 +136,10 @@ bool OutputFile::create(const char* path, const InputFile& source) {
 bool OutputFile::flush() {
     if (buffered_ == 0) return !failed_;
     if (!failed_ && !platform::writeAll(target_->handle, std::span(buffer_).first(buffered_))) failed_ = true;
-    // A replacement is flushed to the disk before it takes the old file's place: the disk starts
+    // A replacement that may be renamed into place is flushed to the disk first: the disk starts
     // on it while the conversion runs, rather than all at the end.
     notWrittenBack_ += buffered_;
-    if (target_->replaced && notWrittenBack_ >= kWriteBackStep) {
+    if (target_->replaced && target_->besideTarget && notWrittenBack_ >= kWriteBackStep) {
         platform::startWriteBack(target_->handle);
         notWrittenBack_ = 0;
     }
