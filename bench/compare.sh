@@ -2,7 +2,10 @@
 # Wall time and peak memory of sekpack and sekpeel beside `cp` of the same RAW file (the floor)
 # and beside libdsk's dsktrans doing the same conversion, on the largest image (102 tracks,
 # 2 sides, 29 x 1024) and on an 80-track two-sided 9 x 512 disk; peak memory on the smallest
-# (20 tracks, 1 side, 5 x 128) and the largest image.
+# (20 tracks, 1 side, 5 x 128) and the largest image. A new target is timed against cp to a new
+# file; an existing one, which the programs replace only once the new image is on the disk,
+# against cp over an existing file followed by `sync FILE` (run through sh, whose own start,
+# timed apart, is taken off).
 #
 #   bench/compare.sh [build-folder]        (default: build; or set SEKPACK and SEKPEEL)
 #
@@ -74,6 +77,15 @@ for ((round = 1; round <= rounds; ++round)); do
       -n dsktrans_peel "dsktrans -itype edsk -format $format -otype raw $name.dsk out" \
       >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
     awk -F, -v image="$name" -v round="$round" 'NR > 1 { print image "\t" round "\t" $1 "\t" $4 }' round.csv >>times.tsv
+    # Over an existing target of the RAW file's size, already on the disk.
+    hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "sh -c 'cp $name.raw out && sync out'" \
+      --export-csv round.csv \
+      -n sh "sh -c :" \
+      -n cp_sync "sh -c 'cp $name.raw out && sync out'" \
+      -n sekpack_existing "$sekpack $t $s $l $name.raw out" \
+      -n sekpeel_existing "$sekpeel $name.dsk out" \
+      >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
+    awk -F, -v image="$name" -v round="$round" 'NR > 1 { print image "\t" round "\t" $1 "\t" $4 }' round.csv >>times.tsv
   done
   printf '.'
 done
@@ -132,11 +144,30 @@ END {
       packVs = packVs " " time[image, round, "dsktrans_pack"] / time[image, round, "sekpack"]
       peelVs = peelVs " " time[image, round, "dsktrans_peel"] / time[image, round, "sekpeel"]
     }
+    existingPack = ""; existingPeel = ""; syncs = ""
+    for (round in rounds) {
+      floor = time[image, round, "cp_sync"] - time[image, round, "sh"]
+      syncs = syncs " " floor
+      existingPack = existingPack " " time[image, round, "sekpack_existing"] / floor
+      existingPeel = existingPeel " " time[image, round, "sekpeel_existing"] / floor
+    }
+    cpSync[image] = median(syncs)
+    ratio[image, "sekpack_existing"] = median(existingPack); ratio[image, "sekpeel_existing"] = median(existingPeel)
     for (p = 1; p <= 4; ++p) ratio[image, programs[p]] = median(toCp[programs[p]])
     versus[image, "pack"] = median(packVs); versus[image, "peel"] = median(peelVs)
     printf "| %s | %.2f ms | %.2f x | %.2f x | %.2f x | %.2f x | %.1f | %.1f |\n", label[image], median(cps) * 1000,
       ratio[image, "sekpack"], ratio[image, "dsktrans_pack"], ratio[image, "sekpeel"], ratio[image, "dsktrans_peel"],
       versus[image, "pack"], versus[image, "peel"]
+  }
+  print ""
+  print "Over an existing target: ratios to cp over an existing file followed by sync FILE"
+  print ""
+  print "| image | cp, sync | sekpack | sekpeel |"
+  print "|---|---|---|---|"
+  for (k = 1; k <= 2; ++k) {
+    image = order[k]
+    printf "| %s | %.2f ms | %.2f x | %.2f x |\n", label[image], cpSync[image] * 1000,
+      ratio[image, "sekpack_existing"], ratio[image, "sekpeel_existing"]
   }
   print ""
   print "Peak memory (maximum resident set, KiB)"
@@ -146,8 +177,10 @@ END {
   printf "| sekpack | %d | %d | %d |\n", pack_small, pack_large, pack_large - pack_small
   printf "| sekpeel | %d | %d | %d |\n", peel_small, peel_large, peel_large - peel_small
   print ""
-  check("sekpack within 1.2 x of cp on the largest image", ratio["largest", "sekpack"] <= 1.2)
-  check("sekpeel within 1.2 x of cp on the largest image", ratio["largest", "sekpeel"] <= 1.2)
+  check("sekpack within 1.05 x of cp on the largest image, new target", ratio["largest", "sekpack"] <= 1.05)
+  check("sekpeel within 1.05 x of cp on the largest image, new target", ratio["largest", "sekpeel"] <= 1.05)
+  check("sekpack within 1.05 x of cp and sync on the largest image, existing target", ratio["largest", "sekpack_existing"] <= 1.05)
+  check("sekpeel within 1.05 x of cp and sync on the largest image, existing target", ratio["largest", "sekpeel_existing"] <= 1.05)
   for (k = 1; k <= 2; ++k) {
     check("sekpack faster than dsktrans, " label[order[k]], versus[order[k], "pack"] > 1)
     check("sekpeel faster than dsktrans, " label[order[k]], versus[order[k], "peel"] > 1)

@@ -11,7 +11,8 @@ struct Console {
 };
 
 // Standard output and standard error, set up so that every '\n' written reaches the console as
-// the platform's line end.
+// the platform's line end. Called first thing: where the run was started with a standard stream
+// closed, it opens that stream on the null device, so that no file opened later takes its place.
 [[nodiscard]] Console standardConsole();
 
 }  // namespace io

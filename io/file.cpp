@@ -135,6 +135,7 @@ OutputFile::~OutputFile() {
 bool OutputFile::create(const char* path, const InputFile& source) {
     target_ = platform::openTarget(path, source.handle());
     buffered_ = 0;
+    notWrittenBack_ = 0;
     failed_ = false;
     return target_.has_value();
 }
@@ -142,6 +143,13 @@ bool OutputFile::create(const char* path, const InputFile& source) {
 bool OutputFile::flush() {
     if (buffered_ == 0) return !failed_;
     if (!failed_ && !platform::writeAll(target_->handle, std::span(buffer_).first(buffered_))) failed_ = true;
+    // A replacement that may be renamed into place is flushed to the disk first: the disk starts
+    // on it while the conversion runs, rather than all at the end.
+    notWrittenBack_ += buffered_;
+    if (target_->replaced && target_->besideTarget && notWrittenBack_ >= kWriteBackStep) {
+        platform::startWriteBack(target_->handle);
+        notWrittenBack_ = 0;
+    }
     buffered_ = 0;
     return !failed_;
 }

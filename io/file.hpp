@@ -85,7 +85,8 @@ private:
 // A file written front to back. A write that fails is reported by the call that makes it reach
 // the system, and close() reports every failure not reported before, so nothing is lost silently.
 // An existing regular file is replaced only by close(): until then the image goes into a new file
-// beside it, and abandon() removes that file and leaves the old one as it was.
+// (beside it where its folder takes one, else in the temporary folder), and abandon() removes
+// that file and leaves the old one as it was.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -97,8 +98,9 @@ public:
     // console writes to, and a file another run holds.
     [[nodiscard]] bool create(const char* path, const InputFile& source);
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
-    // Flushes, closes and puts a replacement in its place; false when any byte written did not
-    // reach the file, or the replacement could not take its place.
+    // Flushes, closes and puts a replacement in its place, by a rename where that keeps
+    // everything the old file had, else by writing it into the old file; false when any byte
+    // written did not reach the file, or the replacement could not take its place.
     [[nodiscard]] bool close();
     // Closes after a failed conversion: a new target keeps what was written before the failure,
     // an existing one stays as it was.
@@ -120,6 +122,8 @@ private:
     std::array<std::uint8_t, 64 * 1024> buffer_{};
     std::size_t buffered_ = 0;
     bool failed_ = false;
+    static constexpr std::size_t kWriteBackStep = 512 * 1024;
+    std::size_t notWrittenBack_ = 0;
 };
 
 }  // namespace io

@@ -31,23 +31,34 @@ enum class FileKind { Missing, Regular, Device, Fifo, Directory, Other };
 [[nodiscard]] bool canPosition(Handle handle);
 
 // Where a conversion's output goes. An existing regular file is replaced: the image goes into a
-// new file beside it, `replaced` holds the old one (and keeps other runs out) until the end, and
-// only commitTarget() puts the new file in its place. Anything else is written in place.
+// new file (beside it where one can be made there, else in the system's temporary folder),
+// `replaced` holds the old one (and keeps other runs out) until the end, and only commitTarget()
+// puts the new image in its place. Anything else is written in place.
 struct Target {
     Handle handle = 0;                // what the image is written to
     std::optional<Handle> replaced;   // the existing file, while a new one is written
-    std::string newFile;              // the new file's name, when replacing
-    std::string place;                // the name it takes at the end: the file a link points to
+    std::optional<Handle> folder;     // the folder the existing file lives in, where known (POSIX)
+    std::string place;                // the existing file's name in that folder (on Windows, its full name)
+    std::optional<Handle> newFolder;  // the folder of the new file (POSIX)
+    std::string newFile;              // the new file's name; empty for a file that has none yet
+    bool besideTarget = false;        // the new file lies in the existing file's folder
 };
+
+// Opens descriptors 0, 1 and 2 on the null device where they are closed, so that no file opened
+// later takes the place of a standard stream. Called before any file is opened.
+void keepStandardStreamsOpen();
 
 // Opens the target for writing, creating it when there is none; nothing is cut or written.
 // Refuses directories, `source` itself under any name (a hard or symbolic link included), the
 // file or pipe that standard output or standard error writes to, files another run holds, and
-// an existing file whose replacement cannot be created beside it.
+// an existing file for whose new image no file can be made anywhere.
 [[nodiscard]] std::optional<Target> openTarget(const char* path, std::optional<Handle> source);
 
-// Makes sure the image reached the file and, when replacing, puts it in the old file's place;
-// false when anything failed, in which case an old file stays as it was and the new one is gone.
+// Makes sure the image reached the file and, when replacing, puts it in the old file's place: by
+// a rename where that keeps everything the old file had (owner, group, permissions, ACL and
+// extended attributes, its one name), otherwise by writing the image into the old file itself.
+// False when anything failed; the new file is gone then. A failure before the old file is
+// written leaves it as it was; only a write into it that fails part way leaves it mixed.
 [[nodiscard]] bool commitTarget(const Target& target);
 
 // Closes the target after a failed conversion: a new target keeps what was written, while a
@@ -64,6 +75,10 @@ void abandonTarget(const Target& target);
 
 // The length of an open file in bytes; none where the system gives none (a pipe, a device).
 [[nodiscard]] std::optional<std::uint64_t> fileLength(Handle handle);
+
+// Asks the system to start putting on the disk what was written so far, without waiting, so
+// that a flush at the end has less left to wait for. Only a hint: nothing is reported.
+void startWriteBack(Handle handle);
 
 // Writes every byte or reports failure.
 [[nodiscard]] bool writeAll(Handle handle, std::span<const std::uint8_t> bytes);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace io::platform {
@@ -64,21 +65,14 @@ DWORD keptAttributes(HANDLE existing) {
     return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Creates the file that will take the place of `existing`, in the same folder so that a move
-// can put it there.
-bool createReplacement(const char* path, HANDLE existing, Target& target) {
-    std::array<char, MAX_PATH> full{};
-    char* name = nullptr;
-    const DWORD length = GetFullPathNameA(path, static_cast<DWORD>(full.size()), full.data(), &name);
-    if (length == 0 || length >= full.size() || name == nullptr) return false;
-    target.place = full.data();
-    const std::string folder(full.data(), name);
-    const std::string start = folder + "." + std::string(name).substr(0, 200) + "." +
-                              std::to_string(GetCurrentProcessId()) + "-";
+// Creates a file for the new image in `folder` (which ends in a separator), readable so that its
+// bytes can be copied into the old file.
+bool createNewFileIn(const std::string& folder, const std::string& name, HANDLE existing, Target& target) {
+    const std::string start = folder + "." + name.substr(0, 200) + "." + std::to_string(GetCurrentProcessId()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         target.newFile = start + std::to_string(attempt);
-        const HANDLE handle = CreateFileA(target.newFile.c_str(), GENERIC_WRITE, kNoSharing, nullptr, CREATE_NEW,
-                                          keptAttributes(existing), nullptr);
+        const HANDLE handle = CreateFileA(target.newFile.c_str(), GENERIC_READ | GENERIC_WRITE, kNoSharing, nullptr,
+                                          CREATE_NEW, keptAttributes(existing), nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             target.handle = portable(handle);
             return true;
@@ -86,6 +80,72 @@ bool createReplacement(const char* path, HANDLE existing, Target& target) {
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     }
     return false;
+}
+
+// Creates the file the new image goes into: beside `existing` where its folder takes a new file,
+// so that ReplaceFile can put it there, else in the system's temporary folder.
+bool createReplacement(const char* path, HANDLE existing, Target& target) {
+    std::array<char, MAX_PATH> full{};
+    char* name = nullptr;
+    const DWORD length = GetFullPathNameA(path, static_cast<DWORD>(full.size()), full.data(), &name);
+    if (length == 0 || length >= full.size() || name == nullptr) return false;
+    target.place = full.data();
+    if (createNewFileIn(std::string(full.data(), name), name, existing, target)) {
+        target.besideTarget = true;
+        return true;
+    }
+    std::array<char, MAX_PATH + 1> temporary{};
+    const DWORD folderLength = GetTempPathA(static_cast<DWORD>(temporary.size()), temporary.data());
+    return folderLength != 0 && folderLength < temporary.size() &&
+           createNewFileIn(temporary.data(), name, existing, target);
+}
+
+bool setLength(HANDLE handle, std::uint64_t length) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(length);
+    return SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+}
+
+bool writeAllAt(HANDLE handle, const std::uint8_t* bytes, std::size_t size, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD put = 0;
+        if (!WriteFile(handle, bytes + done, static_cast<DWORD>(size - done), &put, &position) || put == 0) return false;
+        done += put;
+    }
+    return true;
+}
+
+std::array<std::uint8_t, 64 * 1024> copyBuffer{};
+
+// Writes the new image into the old file itself, which keeps its identity, its links and its
+// security. The file is first made to hold the whole image, so that a disk without room fails
+// while every old byte is still there.
+bool writeInPlace(HANDLE from, HANDLE into) {
+    LARGE_INTEGER image{};
+    LARGE_INTEGER old{};
+    if (!GetFileSizeEx(from, &image) || !GetFileSizeEx(into, &old) || image.QuadPart < 0) return false;
+    const auto size = static_cast<std::uint64_t>(image.QuadPart);
+    if (image.QuadPart > old.QuadPart && !setLength(into, size)) {
+        (void)setLength(into, static_cast<std::uint64_t>(old.QuadPart));
+        return false;
+    }
+    for (std::uint64_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, copyBuffer.size()));
+        const std::int64_t got = readAt(portable(from), at, std::span(copyBuffer).first(want));
+        if (got != static_cast<std::int64_t>(want) || !writeAllAt(into, copyBuffer.data(), want, at)) return false;
+        at += want;
+    }
+    return setLength(into, size) && FlushFileBuffers(into);
+}
+
+std::uint32_t linkCount(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(handle, &information) ? information.nNumberOfLinks : 0;
 }
 
 std::optional<Handle> openExisting(const char* path, DWORD sharing) {
@@ -124,6 +184,9 @@ FileKind kindOfFile(const char* path) {
 
 bool canPosition(Handle handle) { return isDisk(native(handle)); }
 
+// A standard handle that is closed is never given to a file opened later, unlike a descriptor.
+void keepStandardStreamsOpen() {}
+
 std::optional<Target> openTarget(const char* path, std::optional<Handle> source) {
     // Open without creating or cutting first: an existing file is replaced only at the end.
     bool created = false;
@@ -155,15 +218,30 @@ bool commitTarget(const Target& target) {
     // Data the system still holds can fail to reach the disk (a full volume, a lost network
     // share) after every WriteFile succeeded; only a flush brings that out. Devices such as NUL
     // have nothing to flush.
-    const HANDLE handle = native(target.handle);
+    HANDLE handle = native(target.handle);
     bool done = !isDisk(handle) || FlushFileBuffers(handle) != 0;
-    done = CloseHandle(handle) != 0 && done;
-    if (!target.replaced) return done;
-    // A file that is open cannot be replaced: the old one is let go only now.
-    (void)CloseHandle(native(*target.replaced));
-    done = done && MoveFileExA(target.newFile.c_str(), target.place.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!done) (void)DeleteFileA(target.newFile.c_str());
+    if (!target.replaced) return CloseHandle(handle) != 0 && done;
+    HANDLE old = native(*target.replaced);
+    // ReplaceFile keeps the old file's attributes, security and streams, but not its other names.
+    if (done && target.besideTarget && linkCount(old) == 1) {
+        // A file that is open cannot be replaced: both are let go only now.
+        done = CloseHandle(handle) != 0;
+        (void)CloseHandle(old);
+        if (done && ReplaceFileA(target.place.c_str(), target.newFile.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                 nullptr, nullptr)) {
+            return true;
+        }
+        // Refused: the image goes into the old file itself.
+        old = CreateFileA(target.place.c_str(), GENERIC_WRITE, kNoSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+        handle = CreateFileA(target.newFile.c_str(), GENERIC_READ, kNoSharing, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        done = done && old != INVALID_HANDLE_VALUE && handle != INVALID_HANDLE_VALUE;
+    }
+    done = done && writeInPlace(handle, old);
+    if (handle != INVALID_HANDLE_VALUE) (void)CloseHandle(handle);
+    if (old != INVALID_HANDLE_VALUE) done = CloseHandle(old) != 0 && done;
+    (void)DeleteFileA(target.newFile.c_str());
     return done;
 }
 
@@ -210,6 +288,9 @@ std::int64_t readNext(Handle handle, std::span<std::uint8_t> buffer) {
     }
     return static_cast<std::int64_t>(done);
 }
+
+// FlushFileBuffers waits; Windows writes back on its own meanwhile.
+void startWriteBack(Handle) {}
 
 bool writeAll(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;

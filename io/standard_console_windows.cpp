@@ -1,5 +1,6 @@
 // The console streams on Windows, where a line ends in "\r\n".
 #include "console.hpp"
+#include "platform_file.hpp"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -12,6 +13,7 @@ namespace io {
 // into "\r\n", so the messages stay the same on every platform. Set here rather than left to the
 // runtime's default, which a linker option or _fmode can change.
 Console standardConsole() {
+    platform::keepStandardStreamsOpen();
     (void)_setmode(_fileno(stdout), _O_TEXT);
     (void)_setmode(_fileno(stderr), _O_TEXT);
     return {std::cout, std::cerr};

@@ -1,14 +1,20 @@
 // Faults of the system injected under the real programs with strace: a read or a write that
 // fails at each of the calls a conversion makes, a close that reports lost data, calls
-// interrupted by a signal, and every step of replacing an existing target (the locks, the new
-// file's creation, permissions, flush, rename and removal). A failing run gives its status and
-// message and never "Conversion finished.", leaves the source as it was, leaves a new target
-// holding only what was written before the fault, and leaves an existing target as it was.
+// interrupted by a signal, and every call of replacing an existing target failing at each point,
+// by a rename and by writing into the old file (the locks, the new file's creation, owner, group,
+// permissions and attributes, flush, link, rename, room, copy, cut and removal). A failing run
+// gives its status and message and never "Conversion finished.", leaves the source as it was,
+// leaves a new target holding only what was written before the fault, and leaves an existing
+// target as it was; a run that succeeds gives the whole image; none leaves a file behind.
 #include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -103,13 +109,26 @@ public:
     static constexpr std::uint8_t kOldByte = 0x6B;
     static Bytes oldTarget() { return Bytes(50000, kOldByte); }
 
+    // A target from an earlier run, with an extended attribute and, where the tests run as root,
+    // a group of its own, so that a replacement copies both; under a second name as well when
+    // `linked_`, so that the new image is written into it.
+    void placeOldTarget(const TempFolder& folder) const {
+        const std::filesystem::path target = folder / GetParam().target;
+        writeFile(target, oldTarget());
+        (void)setxattr(target.c_str(), "user.origin", "kept", 4, 0);
+        if (geteuid() == 0) {
+            EXPECT_EQ(chown(target.c_str(), 0, 1), 0);
+        }
+        if (linked_) std::filesystem::create_hard_link(target, folder / "second");
+    }
+
     // Runs the program with `injection` on the calls that touch the source and the target, or on
     // every call when `anyFile`; over a target from an earlier run when `existingTarget`.
     Outcome run(const std::string& injection, bool existingTarget = false, bool anyFile = false) {
         const ProgramCase& c = GetParam();
         TempFolder folder;
         writeFile(folder / c.source, source_);
-        if (existingTarget) writeFile(folder / c.target, oldTarget());
+        if (existingTarget) placeOldTarget(folder);
         // strace knows a file by the path its descriptor shows, which is the absolute one.
         const std::filesystem::path where = std::filesystem::canonical(folder.path());
         std::vector<std::string> paths{(where / c.source).string(), (where / c.target).string()};
@@ -117,6 +136,9 @@ public:
         Outcome outcome{runTool(underStrace(injection, paths, c), folder.path()), {}, {}};
         EXPECT_EQ(readFile(folder / c.source), source_) << "the source changed under " << injection;
         outcome.target = readFile(folder / c.target);
+        if (linked_) {
+            EXPECT_TRUE(readFile(folder / "second") == outcome.target) << "the two names hold different images";
+        }
         outcome.names = namesIn(folder.path());
         return outcome;
     }
@@ -126,6 +148,7 @@ public:
         const ProgramCase& c = GetParam();
         std::string ending = "\n";
         switch (status) {
+        case 0: ending = "Conversion finished."; break;
         case 2: ending += "Can't open source file: " + c.source; break;
         case 3: ending += "Can't create target file: " + c.target; break;
         case 4: ending += "Error on read from source file: " + c.source; break;
@@ -140,7 +163,9 @@ public:
     // and no other file left in the folder.
     void expectNothingLost(const Outcome& outcome) {
         const ProgramCase& c = GetParam();
-        EXPECT_EQ(outcome.names, (std::set<std::string>{c.source, c.target})) << "a file was left behind or lost";
+        std::set<std::string> names{c.source, c.target};
+        if (linked_) names.insert("second");
+        EXPECT_EQ(outcome.names, names) << "a file was left behind or lost";
         if (outcome.result.exitStatus == 0) {
             EXPECT_EQ(outcome.target, output_) << "a success left " << outcome.target.size() << " bytes";
         } else {
@@ -174,7 +199,7 @@ public:
         const ProgramCase& c = GetParam();
         TempFolder folder;
         writeFile(folder / c.source, source_);
-        writeFile(folder / c.target, oldTarget());
+        placeOldTarget(folder);
         const TempFolder traced;
         std::vector<std::string> command{"env", "LSAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-e", "trace=" + syscall,
                                          "-o", (traced / "calls").string()};
@@ -187,6 +212,7 @@ public:
 
     Bytes source_;
     Bytes output_;  // the target of a run without faults
+    bool linked_ = false;
 };
 
 TEST_P(Injected, ReadErrorAtEachReadGivesStatus4) {
@@ -260,34 +286,67 @@ TEST_P(Injected, WriteErrorAtEachWriteWhileReplacing) { failEachCallAnywhere(*th
 struct ReplacementFault {
     std::string injection;
     int status;
+    bool linked = false;  // the target has a second name, so the image is written into it
 };
 
-// Every other step of replacing an existing target, failing: the locks (held by another run, or
-// not to be had), the new file's permissions, the flush to the disk and the rename into place.
+// Steps of replacing an existing target, failing: the locks (held by another run, or not to be
+// had); by a rename, the new file's permissions, its flush to the disk, its link and the rename
+// itself, any of which but the flush sends the image into the old file instead; in place, the
+// room for the image and writes into the old file, whose old bytes are then put back.
 TEST_P(Injected, EachStepOfAReplacementFailingLosesNothing) {
     const ReplacementFault faults[] = {
         {"flock:error=EAGAIN:when=1", 2},
         {"flock:error=EAGAIN:when=2", 3},
         {"flock:error=ENOLCK", 2},
-        {"fchmod:error=EPERM", 3},
+        {"fchmod:error=EPERM", 0},
+        {"fsetxattr:error=EPERM", 0},
         {"fsync:error=EIO", 7},
-        {"rename:error=EIO", 7},
+        {"linkat:error=EPERM", 0},
+        {"renameat:error=EBUSY", 0},
+        {"fallocate:error=ENOSPC", 7, true},
+        {"pwrite64:error=EIO:when=3", 7, true},
+        {"pwrite64:error=ENOSPC:when=2", 7, true},
+        {"ftruncate:error=EIO:when=1", 7, true},
+        {"fsync:error=EIO", 7, true},
     };
     for (const ReplacementFault& fault : faults) {
-        SCOPED_TRACE(fault.injection);
+        SCOPED_TRACE(fault.injection + (fault.linked ? " (linked)" : ""));
+        linked_ = fault.linked;
         const Outcome outcome = runOver(fault.injection);
         EXPECT_EQ(outcome.result.exitStatus, fault.status);
         EXPECT_TRUE(outcome.result.out.ends_with(endingFor(fault.status))) << outcome.result.out;
+        EXPECT_EQ(outcome.result.out.find("Conversion finished.") != std::string::npos, fault.status == 0);
         expectNothingLost(outcome);
     }
+    linked_ = false;
 }
 
-// When the new file cannot even be removed after a failure, the old target still stays.
-TEST_P(Injected, RemovalFailingAfterAFailedFlushKeepsTheOldTarget) {
-    const Outcome outcome = runOver("fsync:error=EIO;unlink:error=EIO");
-    EXPECT_EQ(outcome.result.exitStatus, 7);
-    EXPECT_EQ(outcome.target, oldTarget());
-    EXPECT_EQ(outcome.names.size(), 3u) << "the new file could not be removed, so it stays";
+// Every call that replacing a target makes, failing at each of its calls, on both routes: each
+// run converts with the whole image, or stops with its status and message and loses nothing.
+TEST_P(Injected, EveryCallOfAReplacementFailingAtEachPointLosesNothing) {
+    const char* const syscalls[] = {"openat", "dup", "newfstatat", "readlinkat", "fchown", "fchmod", "flistxattr",
+                                    "fgetxattr", "fsetxattr", "fsync", "linkat", "renameat", "unlinkat", "fallocate",
+                                    "pread64", "pwrite64", "ftruncate", "close"};
+    const std::set<int> statuses{2, 3, 4, 7};
+    for (const bool linked : {false, true}) {
+        linked_ = linked;
+        for (const std::string syscall : syscalls) {
+            const int calls = callCount(syscall);
+            for (int call = 1; call <= calls; ++call) {
+                SCOPED_TRACE(syscall + " " + std::to_string(call) + (linked ? " (linked)" : ""));
+                const Outcome outcome = runOver(syscall + ":error=EIO:when=" + std::to_string(call));
+                expectNothingLost(outcome);
+                const int status = outcome.result.exitStatus;
+                if (statuses.contains(status)) {
+                    EXPECT_TRUE(outcome.result.out.ends_with(endingFor(status))) << outcome.result.out;
+                } else if (status != 0) {
+                    // Only the loader, before the program starts, may fail another way.
+                    EXPECT_EQ(outcome.result.out, "") << "status " << status;
+                }
+            }
+        }
+    }
+    linked_ = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Injected, ::testing::ValuesIn(kPrograms),

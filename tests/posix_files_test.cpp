@@ -1,6 +1,7 @@
 // This build's programs among the files of a POSIX system: the console as target, links and
-// permissions of a replaced target, FIFOs, two runs on one target, a file-size limit, sources
-// that are pipes, and reads and writes that move only a few hundred bytes at a time.
+// permissions of a replaced target, FIFOs, two runs on one target, a file-size limit and a full
+// device, sources that are pipes (ending where the read window is filled again among them), and
+// reads and writes that move only a few hundred bytes at a time.
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
@@ -145,8 +146,9 @@ TEST(FifoTarget, IsWrittenInPlace) {
 }
 
 // A run ended by a signal while it replaces a target: the new file goes, the old target stays.
-// The source is a FIFO that holds the run mid-way, after the new file was created: past the first
-// bytes, which the run reads before it creates the target, and the window they come in.
+// The source is a FIFO that holds the run mid-way, after the new file (which may have no name)
+// was created: past the first bytes, which the run reads before it creates the target, and the
+// window they come in.
 TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
     TempFolder folder;
     fillSources(folder);
@@ -156,7 +158,8 @@ TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
     const RunResult result = runScript(builtProgramPath("SEKPACK"),
                                        "mkfifo fifo && { (head -c 100000 large.raw; sleep 2) > fifo & } && "
                                        "{ \"$0\" -t40 -s9 -l2 fifo out.dsk > /dev/null & } && p=$! && "
-                                       "i=0; until ls .out.dsk.* > /dev/null 2>&1 || [ $i -ge 500 ]; do "
+                                       "i=0; until ls -l /proc/$p/fd 2>/dev/null | grep -q -e '(deleted)' -e '/[.]out[.]dsk[.]' "
+                                       "|| [ $i -ge 500 ]; do "
                                        "sleep 0.02; i=$((i + 1)); done; "
                                        "kill -TERM $p; wait $p; echo $?",
                                        folder.path());
@@ -254,6 +257,32 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, FullDisk, ::testing::Values(
     FullDiskCase{"SekpackExistingTarget", "SEKPACK", {"-t40", "-s8", "-l2", "in.raw"}, true},
     FullDiskCase{"SekpeelExistingTarget", "SEKPEEL", {"in.dsk"}, true}),
     [](const auto& info) { return info.param.name; });
+
+// A write that fails ends sekpeel's run there: it reports the write, never a track it would have
+// read later. The image's last track block is corrupted, after the first flush of the output
+// buffer, which /dev/full or a file-size limit makes fail.
+TEST(FailedWrite, EndsSekpeelBeforeALaterCorruptTrack) {
+    TempFolder folder;
+    Bytes image = sampleImage();
+    image.at(256 + 39 * 19 * 256) = 'x';  // the magic of track block 39
+    writeFile(folder / "bad.dsk", image);
+    const std::string sekpeel = builtProgramPath("SEKPEEL");
+    ASSERT_EQ(runProgram(sekpeel, {"bad.dsk", "whole.raw"}, folder.path()).exitStatus, 6) << "the track is corrupt";
+    struct Way {
+        std::vector<std::string> command;
+        std::string target;
+    };
+    const std::vector<Way> ways{
+        {{sekpeel, "bad.dsk", "/dev/full"}, "/dev/full"},
+        {{"prlimit", "--fsize=20000", sekpeel, "bad.dsk", "limited.raw"}, "limited.raw"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.target);
+        const RunResult result = runTool(way.command, folder.path());
+        EXPECT_EQ(result.exitStatus, 7);
+        EXPECT_TRUE(result.out.ends_with("\nError on write to target file: " + way.target + "\n\n")) << result.out;
+    }
+}
 
 // --- Sources that cannot be positioned, and transfers cut short ---
 
@@ -368,6 +397,15 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StreamSource, ::testing::Values(
                0, 2},
     // The first bytes tell a DSK image, and the conversion still reads them from the same pipe.
     StreamCase{"PackDskImageRefused", "SEKPACK", {"-t40", "-s9", "-l2"}, sampleImage, 15, 15},
+    // A pipe that ends where the read window is filled again: nothing, exactly one window, and
+    // one window and the part of it kept.
+    StreamCase{"PackEmpty", "SEKPACK", {"-t20", "-s5", "-l2"}, [] { return Bytes(); }, 0, 0},
+    StreamCase{"PackOneWindow", "SEKPACK", {"-t20", "-s5", "-l2"},
+               [] { Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 2}); raw.resize(65536); return raw; },
+               0, 0},
+    StreamCase{"PackWindowAndKept", "SEKPACK", {"-t20", "-s5", "-l2"},
+               [] { Bytes raw = rawImage({.tracks = 20, .sectors = 5, .sizeCode = 2}); raw.resize(98304); return raw; },
+               0, 0},
     StreamCase{"PeelTwoSided", "SEKPEEL", {}, sampleImage, 0, 0},
     StreamCase{"PeelListReversingTracks", "SEKPEEL", {"-q9,8,7,6,5,4,3,2,1"}, sampleImage, 0, 0},
     StreamCase{"PeelLargest", "SEKPEEL", {"-q" + listOf(descending(28)), "-k204"}, largestImage, 0, 0},
