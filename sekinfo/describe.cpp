@@ -74,7 +74,14 @@ StandardConversion standardConversion(const ImageSurvey& survey) {
     }
     for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
         const TrackBlockSurvey& block = survey.blocks[p];
-        if (!hasSectors(block) || !block.sectorsInFile) return StandardConversion::Unreadable;
+        if (block.tableEntry == 0 || !block.trackInfoInFile || block.plainReading.verdict != dsk::TrackVerdict::Readable ||
+            !block.sectorsInFile) {
+            return StandardConversion::Unreadable;
+        }
+    }
+    // What dsktrans makes of a track without sectors is not known here.
+    for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
+        if (!hasSectors(survey.blocks[p])) return StandardConversion::NoSectors;
     }
     // libdsk finds no sector on a track whose rate is not single or double density, or whose
     // recording mode is not unknown or MFM; nothing on its command line changes that.

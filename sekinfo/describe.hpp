@@ -18,6 +18,7 @@ namespace sekinfo {
 enum class StandardConversion {
     Dsktrans,    // libdsk's dsktrans, told the last track: without it, it takes the count from track 0's format
     RateOrMode,  // a Track-Info block has a data rate or recording mode that libdsk finds no sector with
+    NoSectors,   // a track holds no sectors
     Unreadable,  // the file is cut short, or a track block is none libdsk or this reading can read
 };
 

@@ -213,7 +213,7 @@ void writeStandardTracks(JsonWriter& json, const FileReport& report) {
     if (!survey.diskInfoInFile) return;
     json.key("track_size");
     json.number(survey.disk.standardTrackSize);
-    json.key("header_size");
+    json.key("image_size_by_header");
     json.number(survey.tableLength);
     writeRuns(json, report);
 }
