@@ -6,6 +6,7 @@
 #include "dsk/disk_info.hpp"
 #include "sekinfo/describe.hpp"
 #include "sekinfo/disk_formats.hpp"
+#include "sekinfo/file_names.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -378,6 +379,74 @@ TEST(SekinfoReports, EveryByteOfACreatorAndANameIsEscaped) {
     // Commands quote what a shell would split or expand.
     EXPECT_NE(text.out.find(R"(sekpack -o -t20 -s5 -l2 'a "b")" "\t\xE9.raw' 'a \"b\"\t\xE9.new.dsk'"), std::string::npos)
         << text.out;
+}
+
+// Bytes 0x80 to 0xFF that are no UTF-8 are each one \u00XX in the JSON, never the raw byte, in a
+// name and in a creator alike; well-formed UTF-8 stays as it is.
+TEST(SekinfoReports, BytesAboveAsciiInJson) {
+    const struct {
+        std::string bytes;
+        std::string json;
+    } cases[] = {
+        {"a\x80", R"(a\u0080)"},
+        {"\x80\x80", R"(\u0080\u0080)"},
+        {"\xC2\x80", "\xC2\x80"},  // U+0080 written in UTF-8
+        {"\xC2", R"(\u00C2)"},       // a lead byte cut short
+        {"\xBF", R"(\u00BF)"},
+        {"\xFF", R"(\u00FF)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        TempFolder folder;
+        Bytes image = dskImage(numberedImage(20, 1, {1, 2, 3, 4, 5}));
+        dsk::Block header{};
+        dsk::encodeDiskInfo({.creator = c.bytes}, header);
+        image = withCreatorOf(image, Bytes(header.begin(), header.end()));
+        const std::string name = c.bytes + ".dsk";
+        writeFile(folder / name, image);
+        const RunResult json = runSekinfo({"--json", name}, folder.path());
+        EXPECT_EQ(json.exitStatus, 0);
+        EXPECT_NE(json.out.find(R"("file":")" + c.json + R"(.dsk")"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find(R"("creator":")" + c.json + R"(")"), std::string::npos) << json.out;
+        EXPECT_TRUE(nlohmann::json::accept(json.out));
+    }
+}
+
+// The names of the files sekinfo's commands write: an extension is the last dot's, within the
+// file's own name; a leading dot starts a hidden name and is kept.
+TEST(SekinfoReports, NamesOfTheFilesCommandsWrite) {
+    const struct {
+        std::string file;
+        std::string suffix;
+        std::string sibling;
+    } cases[] = {
+        {"sub/.disk", ".dsk", "sub/.disk.dsk"},
+        {"sub/.disk", ".raw", "sub/.disk.raw"},
+        {".disk", ".raw", ".disk.raw"},
+        {"sub/.disk.raw", ".dsk", "sub/.disk.dsk"},
+        {"sub.d/disk", ".raw", "sub.d/disk.raw"},
+        {"sub/disk.img", ".dsk", "sub/disk.dsk"},
+        {"disk.dsk", ".dsk", "disk.new.dsk"},
+        {"disk.dsk", "-extended.dsk", "disk-extended.dsk"},
+        {"-disk.raw", ".dsk", "./-disk.dsk"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sekinfo::siblingName(c.file, c.suffix), c.sibling) << c.file << " " << c.suffix;
+    }
+    // And in the reports of a RAW image, an Extended and a standard image of such names.
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_directory(folder / "ext");
+    std::filesystem::create_directory(folder / "std");
+    const std::vector<GoldenCase> golden = goldenCases();
+    writeFile(folder / "sub/.disk", Bytes(184320, 0));
+    writeFile(folder / "ext/.disk", golden[2].image);
+    writeFile(folder / "std/.disk", golden[5].image);
+    const RunResult raw = runSekinfo({"sub/.disk", "ext/.disk", "std/.disk"}, folder.path());
+    EXPECT_NE(raw.out.find("sekpack --format=cpcdata sub/.disk sub/.disk.dsk\n"), std::string::npos) << raw.out;
+    EXPECT_NE(raw.out.find("sekpeel -q1,2,3,4,5,6,7,8,9 ext/.disk ext/.disk.raw (status 0)\n"), std::string::npos) << raw.out;
+    EXPECT_NE(raw.out.find(" ext/.disk.raw ext/.disk.new.dsk\n"), std::string::npos) << raw.out;
+    EXPECT_NE(raw.out.find(" std/.disk std/.disk-extended.dsk\n"), std::string::npos) << raw.out;
 }
 
 // README.md's table of common disk formats has the rows of sekinfo's table, in its order, with
