@@ -2,6 +2,7 @@
 // says of it; every disk format it names is named by track 0 as a second reader sees it. Over the
 // disk image corpus, the fuzz seeds and images built here. The tools come from libdsk-utils and
 // cpmtools: where one is missing, the claims that need it are checked no further than the report.
+#include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
 #include "support/image_losses.hpp"
 #include "support/program_runner.hpp"
@@ -25,6 +26,16 @@ using nlohmann::json;
 
 bool installed(const std::string& tool) {
     return runTool({"sh", "-c", "command -v " + tool + " >/dev/null"}, ".").exitStatus == 0;
+}
+
+// The tools the claims are run with: a missing one leaves its claims unchecked, which under
+// continuous integration is a failure.
+void noteMissingTools() {
+    for (const std::string tool : {"dsktrans", "dskform", "cpmls"}) {
+        if (installed(tool)) continue;
+        if (everyCheckMustRun()) ADD_FAILURE() << tool << " is not installed; under CI=true every check must run";
+        std::cout << "  " << tool << " is not installed: the commands that need it are not run\n";
+    }
 }
 
 RunResult runPrinted(const std::vector<std::string>& words, const std::filesystem::path& folder) {
@@ -279,6 +290,7 @@ void report(const Tally& tally) {
 TEST(SekinfoClaims, CorpusImages) {
     const std::filesystem::path corpus = SEK_DSK_CORPUS;
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no disk image corpus at " << corpus;
+    noteMissingTools();
     std::vector<std::filesystem::path> images;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) images.push_back(entry.path());
     std::sort(images.begin(), images.end());
@@ -288,6 +300,7 @@ TEST(SekinfoClaims, CorpusImages) {
 }
 
 TEST(SekinfoClaims, FuzzSeeds) {
+    noteMissingTools();
     Tally tally;
     for (const auto& entry : std::filesystem::directory_iterator(SEK_SEKINFO_SEEDS)) {
         checkFile(entry.path().filename().string() + ".dsk", readFile(entry.path()), tally);
@@ -372,6 +385,7 @@ Bytes namedDisk(int tracks, int sides, int first, bool interleave, int dirTrack,
 }
 
 TEST(SekinfoClaims, ImagesBuiltHere) {
+    noteMissingTools();
     const Bytes blank(32, 0xE5);
     const Bytes hello = concat({blank, directoryEntry(0, "HELLO   TXT")});
     Bytes spec(512, 0xE5);
