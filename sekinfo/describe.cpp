@@ -68,10 +68,10 @@ DescribeStatus readFormatName(ImageSource& image, FileReport& report, FirstSecto
 }
 
 StandardConversion standardConversion(const ImageSurvey& survey) {
-    if (!survey.diskInfoInFile || survey.disk.tracks == 0 || survey.disk.sides == 0 || survey.disk.sides > 2 ||
-        survey.blockCount > dsk::kMaxTrackBlocks) {
+    if (!survey.diskInfoInFile || survey.disk.tracks == 0 || survey.disk.sides == 0 || survey.disk.sides > 2) {
         return StandardConversion::Unreadable;
     }
+    if (survey.blockCount > dsk::kMaxTrackBlocks) return StandardConversion::TooManyBlocks;
     for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
         const TrackBlockSurvey& block = survey.blocks[p];
         if (block.tableEntry == 0 || !block.trackInfoInFile || block.plainReading.verdict != dsk::TrackVerdict::Readable ||

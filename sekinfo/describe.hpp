@@ -19,6 +19,7 @@ enum class StandardConversion {
     Dsktrans,    // libdsk's dsktrans, told the last track: without it, it takes the count from track 0's format
     RateOrMode,  // a Track-Info block has a data rate or recording mode that libdsk finds no sector with
     NoSectors,   // a track holds no sectors
+    TooManyBlocks,  // more track blocks than sekinfo reads
     Unreadable,  // the file is cut short, or a track block is none libdsk or this reading can read
 };
 

@@ -78,13 +78,14 @@ constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
      "IBM PC style (track 0's sectors are 01-09; sector 01 is a boot sector: a jump, and 55 AA at its end)"},
 }};
 
-constexpr std::array<Words<StandardConversion>, 4> kStandardConversions{{
+constexpr std::array<Words<StandardConversion>, 5> kStandardConversions{{
     {StandardConversion::Dsktrans, "dsktrans", "libdsk's dsktrans"},
     {StandardConversion::RateOrMode, "rate-or-mode",
      "a Track-Info block gives a data rate other than 0-1 or a recording mode other than 0 or 2, with which "
      "libdsk's dsktrans finds no sector on that track"},
     {StandardConversion::NoSectors, "no-sectors", "a track holds no sectors"},
-    {StandardConversion::Unreadable, "unreadable", "the file is cut short, or a track block cannot be read"},
+    {StandardConversion::TooManyBlocks, "too-many-track-blocks", "it has more than the 204 track blocks sekinfo reads"},
+    {StandardConversion::Unreadable, "unreadable", "its header is cut short or names no 1 or 2 sides and tracks, or the file is cut short, or a track block cannot be read"},
 }};
 
 template <typename Fact, std::size_t count>

@@ -7,6 +7,8 @@
 #include "support/image_losses.hpp"
 #include "support/program_runner.hpp"
 
+#include "dsk/disk_formats.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -177,6 +179,8 @@ void checkStandard(const json& report, const std::string& file, const Bytes& ima
         std::set<std::size_t> blocks;
         for (const ImageSector& s : source->sectors) blocks.insert(s.block);
         EXPECT_LT(blocks.size(), static_cast<std::size_t>(source->tracks * source->sides)) << file;
+    } else if (why == "too-many-track-blocks") {
+        EXPECT_GT(source->tracks * source->sides, 204) << file;
     } else {
         ASSERT_EQ(why, "unreadable");
         EXPECT_TRUE(!source->complete || source->blocksWithoutMagic > 0 || source->tracks == 0 || source->sides == 0 ||
@@ -391,6 +395,9 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
     Bytes spec(512, 0xE5);
     const Bytes spec180{0x00, 0x00, 0x28, 0x09, 0x02, 0x01, 0x03, 0x02, 0x2A, 0x52, 0, 0, 0, 0, 0};
     std::copy(spec180.begin(), spec180.end(), spec.begin());
+    Bytes spec720 = spec;
+    const Bytes spec720Start{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04};
+    std::copy(spec720Start.begin(), spec720Start.end(), spec720.begin());
     Bytes boot(512, 0);
     boot[0] = 0xEB;
     boot[510] = 0x55;
@@ -412,6 +419,7 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
         {"user0.dsk", namedDisk(40, 1, 0xC1, true, 0, directoryEntry(0, "HELLO   TXT"), {}), "cpc-data", false},
         {"system.dsk", namedDisk(40, 1, 0x41, false, 2, hello, {}), "cpc-system", true},
         {"plus3.dsk", namedDisk(40, 1, 0x01, true, 1, hello, spec), "plus3-pcw-180k", true},
+        {"pcw720.dsk", namedDisk(80, 2, 0x01, true, 1, hello, spec720), "pcw-720k", true},
         {"blank3.dsk", namedDisk(40, 1, 0x01, false, 1, blank, {}), "plus3-180k-default", true},
         {"ibm.dsk", namedDisk(40, 2, 0x01, false, 1, blank, boot), "ibm-pc", false},
         // 39 tracks: the format's last track is missing from the RAW.
@@ -436,9 +444,10 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
             EXPECT_EQ(runTool({"cpmls", "-f", "cpcdata", base + ".raw"}, folder.path()).out, "0:\nhello.txt\n");
         }
     }
-    for (const std::size_t size : {184320u, 737280u, 170000u, 1000u, 0u}) {
-        checkFile("disk.raw", Bytes(size, 0x5A), tally);
-    }
+    // A RAW image of every common format's size, one between sizes, one below all, an empty one.
+    std::set<std::uint64_t> sizes{170000, 1000, 0};
+    for (const dsk::DiskFormat& format : dsk::diskFormats()) sizes.insert(format.geometry.rawSize());
+    for (const std::uint64_t size : sizes) checkFile("disk.raw", Bytes(size, 0x5A), tally);
     report(tally);
 }
 
