@@ -139,8 +139,18 @@ void checkDiskFormat(const json& report, const Bytes& image) {
 // the reason none is known holds.
 void checkStandard(const json& report, const std::string& file, const Bytes& image, const std::filesystem::path& folder,
                    std::map<std::string, int>& ran) {
+    if (!report["disk_info_complete"]) {
+        EXPECT_LT(image.size(), 256u);
+        EXPECT_EQ(report["no_convert"], "unreadable");
+        return;
+    }
     const auto source = readImageLosses(image);
     ASSERT_TRUE(source.has_value());
+    {
+        const std::uint64_t trackSize = image[0x32] | (image[0x33] << 8);
+        EXPECT_EQ(report["track_size"].get<std::uint64_t>(), trackSize);
+        EXPECT_EQ(report["image_size_by_header"].get<std::uint64_t>(), 256 + trackSize * image[0x30] * image[0x31]);
+    }
     if (report.contains("convert")) {
         const std::vector<std::string> command = report["convert"];
         EXPECT_EQ(std::find(command.begin(), command.end(), "-first"), command.end());
@@ -428,6 +438,8 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
         {"twosided.dsk", namedDisk(40, 2, 0xC1, false, 0, hello, {}), "cpc-data", false},
         {"nearly.dsk", namedDisk(40, 1, 0xC2, false, 0, hello, {}), "", false},
         {"old.dsk", standard, "cpc-data", false},
+        {"cut.dsk", Bytes(standard.begin(), standard.begin() + 100), "", false},
+        {"cut2.dsk", Bytes(standard.begin(), standard.begin() + 20000), "cpc-data", false},
     };
     Tally tally;
     for (const auto& c : cases) {
