@@ -6,6 +6,7 @@
 #include "image_survey.hpp"
 #include "pack_reproduction.hpp"
 #include "peel_prediction.hpp"
+#include "standard_conversion.hpp"
 #include "track_layouts.hpp"
 
 #include <optional>
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace sekinfo {
-
-// How a standard DSK image becomes an Extended one.
-enum class StandardConversion {
-    Dsktrans,    // libdsk's dsktrans, told the last track: without it, it takes the count from track 0's format
-    RateOrMode,  // a Track-Info block has a data rate or recording mode that libdsk finds no sector with
-    NoSectors,   // a track holds no sectors
-    TooManyBlocks,  // more track blocks than sekinfo reads
-    Unreadable,  // the file is cut short, or a track block is none libdsk or this reading can read
-};
 
 struct FileReport {
     std::string file;  // as named on the command line

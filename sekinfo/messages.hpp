@@ -1,7 +1,7 @@
 // Every fixed text sekinfo prints, in one place.
 #pragma once
 
-#include "describe.hpp"
+#include "standard_conversion.hpp"
 #include "format_naming.hpp"
 #include "pack_reproduction.hpp"
 #include "track_layouts.hpp"
