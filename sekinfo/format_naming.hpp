@@ -35,14 +35,14 @@ struct NamedFormatLayout {
 };
 [[nodiscard]] NamedFormatLayout layoutOf(NamedFormat format);
 
-// Track 0 of side 0 (block 0) with its lowest-numbered sector's first 512 bytes, read by the caller.
-// None unless the IDs are exactly one of the sets, every sector 512 bytes, and, for 01-09, that
-// sector says which format it is.
-[[nodiscard]] std::optional<NamedFormat> nameFormat(const TrackBlockSurvey& block0, const FirstSector& lowestSector);
-
-// The number and place of the sector nameFormat reads: its entry in block 0, where block 0 holds
-// 9 sectors of 512 bytes whose lowest number is one a format begins with.
+// The entry of block 0 (track 0, side 0) whose sector nameFormat reads: the lowest-numbered, where
+// the block is readable and whole in the file, holds 9 sectors of 512 bytes, and its lowest number
+// is one a named format begins with (C1, 41, 01). None otherwise.
 [[nodiscard]] std::optional<std::size_t> lowestSectorEntry(const TrackBlockSurvey& block0);
+
+// The format of block 0, given the first 512 bytes of that sector: none unless the sector numbers
+// are exactly one of the sets, and, for 01-09, that sector says which format it is.
+[[nodiscard]] std::optional<NamedFormat> nameFormat(const TrackBlockSurvey& block0, const FirstSector& lowestSector);
 
 // Whether `cpmls -f NAME RAW` is vouched for: the RAW that `peel` writes holds every track of the
 // format at its place, sectors in numeric order, and libdsk's probe of the RAW's first sector

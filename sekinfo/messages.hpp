@@ -1,9 +1,9 @@
 // Every fixed text sekinfo prints, in one place.
 #pragma once
 
-#include "standard_conversion.hpp"
 #include "format_naming.hpp"
 #include "pack_reproduction.hpp"
+#include "standard_conversion.hpp"
 #include "track_layouts.hpp"
 #include "cli/message_text.hpp"
 
