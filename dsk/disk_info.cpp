@@ -1,6 +1,8 @@
 // Byte layout of the Disk-Info block.
 #include "disk_info.hpp"
 
+#include "byte_order.hpp"
+
 #include <algorithm>
 
 namespace dsk {
@@ -8,9 +10,8 @@ namespace {
 
 constexpr std::string_view kDiskInfoMagic{"EXTENDED CPC DSK File\r\nDisk-Info\r\n", 34};
 static_assert(kDiskInfoMagic.size() == 34);
-// The standard format's header begins "MV - CPCEMU Disk-File"; its writers vary the rest.
-constexpr std::string_view kStandardDiskMagic{"MV - CPCEMU"};
-// What every DSK variant begins with, however its writer goes on.
+// What every standard DSK image begins with, however its writer goes on ("MV - CPCEMU Disk-File",
+// "MV - CPC Disk-File", "MV - CPCEMU +3 Disk Image").
 constexpr std::string_view kAnyDskSignature{"MV - CPC"};
 static_assert(kDiskInfoMagic.size() == kImageSignatureLength);
 
@@ -19,6 +20,8 @@ constexpr std::size_t kCreatorOffset = 0x22;
 constexpr std::size_t kCreatorLength = 14;
 constexpr std::size_t kTracksOffset = 0x30;
 constexpr std::size_t kSidesOffset = 0x31;
+// A standard image's one track block length, which an Extended image's header leaves unused.
+constexpr std::size_t kStandardTrackSizeOffset = 0x32;
 constexpr std::size_t kTrackSizeTableOffset = 0x34;
 static_assert(kTrackSizeTableOffset + kMaxTrackBlocks == kBlockSize);
 
@@ -38,8 +41,9 @@ DecodedDiskInfo decodeDiskInfo(const Block& block) {
     DecodedDiskInfo info;
     info.magicMatches = std::equal(kDiskInfoMagic.begin(), kDiskInfoMagic.end(),
                                    block.begin() + kMagicOffset);
-    info.standardMagicMatches = std::equal(kStandardDiskMagic.begin(), kStandardDiskMagic.end(),
+    info.standardMagicMatches = std::equal(kAnyDskSignature.begin(), kAnyDskSignature.end(),
                                            block.begin() + kMagicOffset);
+    info.standardTrackSize = getLe16(block, kStandardTrackSizeOffset);
     std::copy_n(block.begin() + kCreatorOffset, kCreatorLength, info.creator.begin());
     info.tracks = block[kTracksOffset];
     info.sides = block[kSidesOffset];

@@ -25,7 +25,8 @@ void encodeDiskInfo(const DiskInfoBlock& info, Block& block);
 
 struct DecodedDiskInfo {
     bool magicMatches = false;  // all 34 bytes of "EXTENDED CPC DSK File\r\nDisk-Info\r\n"
-    bool standardMagicMatches = false;  // "MV - CPCEMU": the standard, not extended, DSK format
+    bool standardMagicMatches = false;  // "MV - CPC": the standard, not extended, DSK format
+    std::uint16_t standardTrackSize = 0;  // a standard image's length of every track block
     std::array<char, 14> creator{};  // as stored, zero bytes included
     std::uint8_t tracks = 0;
     std::uint8_t sides = 0;

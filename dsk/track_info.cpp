@@ -15,6 +15,8 @@ static_assert(kTrackInfoMagic.size() == 13);
 
 constexpr std::size_t kTrackOffset = 0x10;
 constexpr std::size_t kSideOffset = 0x11;
+constexpr std::size_t kDataRateOffset = 0x12;
+constexpr std::size_t kRecordingModeOffset = 0x13;
 constexpr std::size_t kSizeCodeOffset = 0x14;
 constexpr std::size_t kSectorCountOffset = 0x15;
 constexpr std::size_t kGap3Offset = 0x16;
@@ -70,6 +72,8 @@ DecodedTrackInfo decodeTrackInfo(const Block& block) {
     fields.sectorCount = block[kSectorCountOffset];
     fields.gap3Length = block[kGap3Offset];
     fields.fillerByte = block[kFillerOffset];
+    info.dataRate = block[kDataRateOffset];
+    info.recordingMode = block[kRecordingModeOffset];
     for (std::size_t i = 0; i < kMaxSectorsPerTrack; ++i) {
         const std::size_t at = entryOffset(i);
         SectorInfo& sector = fields.sectors[i];

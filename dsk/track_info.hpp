@@ -37,6 +37,9 @@ struct DecodedTrackInfo {
     // Every field as stored; sectorCount may claim more than the 29 entries, all of which are
     // decoded. A reader needs only the size codes, the count and each entry's R and N.
     TrackInfoBlock fields;
+    // As stored; a writer that names none leaves them zero (libdsk reads 0-1 and 0 or 2).
+    std::uint8_t dataRate = 0;
+    std::uint8_t recordingMode = 0;
 };
 
 [[nodiscard]] DecodedTrackInfo decodeTrackInfo(const Block& block);

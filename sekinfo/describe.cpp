@@ -25,6 +25,10 @@ std::vector<std::string> rawPackCommand(const FileReport& report, const dsk::Dis
     return command("sekpack", sekpackOptions(geometry, gap3Length), commandName(report.file), siblingName(report.file, ".dsk"));
 }
 
+std::vector<std::string> formatPackCommand(const FileReport& report, const DiskFormat& format) {
+    return command("sekpack", {"--format=" + std::string(format.name)}, commandName(report.file), siblingName(report.file, ".dsk"));
+}
+
 namespace {
 
 // The survey and sekpeel's plain reading, from one walk.
@@ -46,15 +50,39 @@ private:
     PeelVisitor& peel_;
 };
 
+// The first 512 bytes of track 0's lowest-numbered sector, where track 0 could be a named format.
+DescribeStatus readFormatName(ImageSource& image, FileReport& report, FirstSector& lowest) {
+    const ImageSurvey& survey = report.survey;
+    if (!survey.diskInfoInFile || survey.surveyedBlocks == 0) return DescribeStatus::Described;
+    const TrackBlockSurvey& block0 = survey.blocks[0];
+    const auto entry = lowestSectorEntry(block0);
+    if (!entry) return DescribeStatus::Described;
+    const dsk::TrackReading& reading = block0.plainReading;
+    for (std::size_t place = 0; place < reading.count; ++place) {
+        if (reading.entries[place] != *entry) continue;
+        const ReadOutcome read = readAt(image, block0.offset + reading.sectors[place].offset, lowest);
+        if (read.failed) return DescribeStatus::ReadError;
+        if (read.complete) report.diskFormat = nameFormat(block0, lowest);
+    }
+    return DescribeStatus::Described;
+}
+
 // Fills everything but the file's name and the commands.
-DescribeStatus readImage(ImageSource& image, FileReport& report) {
+DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lowest) {
     SurveyVisitor survey(image, report.survey);
     PeelVisitor plain;
     SurveyAndPeel both(survey, plain);
     const dsk::WalkResult walk = dsk::walkImage(image, dsk::SkewList{}, 0, both, dsk::WalkMode::VisitEveryBlock);
     if (walk.end == dsk::WalkEnd::ReadError || survey.readFailed()) return DescribeStatus::ReadError;
     report.plainPeel = plain.finish(walk);
+    if (report.survey.kind == ImageKind::StandardDsk) {
+        if (!surveyStandardImage(image, report.survey)) return DescribeStatus::ReadError;
+        if (report.survey.diskInfoInFile) report.runs = trackRuns(report.survey);
+        report.standardConversion = standardConversion(report.survey);
+        return readFormatName(image, report, lowest);
+    }
     if (report.survey.kind != ImageKind::ExtendedDsk) return DescribeStatus::Described;
+    if (readFormatName(image, report, lowest) != DescribeStatus::Described) return DescribeStatus::ReadError;
     // A Disk-Info block cut short places no track block: there are no tracks to tell of.
     if (report.survey.diskInfoInFile) {
         report.runs = trackRuns(report.survey);
@@ -86,7 +114,8 @@ FileDescription describeFile(const char* file) {
         described.status = DescribeStatus::CannotOpen;
         return described;
     }
-    described.status = readImage(image, report);
+    FirstSector lowest{};
+    described.status = readImage(image, report, lowest);
     // A stream is read to its end whatever it holds, so that its writer is not cut off.
     if (!image.readToEnd()) described.status = DescribeStatus::ReadError;
     if (described.status != DescribeStatus::Described) return described;
@@ -100,7 +129,12 @@ FileDescription describeFile(const char* file) {
         report.rawSize = rawSizeFacts(report.survey.fileLength.value_or(0));
         return described;
     case ImageKind::StandardDsk:
-        report.extendedCommand = {"dsktrans", "-itype", "dsk", "-otype", "edsk", source, siblingName(file, "-extended.dsk")};
+        // Without -last, dsktrans takes the track count from the format it finds on track 0:
+        // it drops tracks past 40 in silence and fails on an image of fewer. -first 0 it refuses.
+        if (report.standardConversion == StandardConversion::Dsktrans) {
+            report.extendedCommand = {"dsktrans", "-itype", "dsk", "-otype", "edsk", "-last",
+                                      std::to_string(report.survey.disk.tracks - 1), source, siblingName(file, "-extended.dsk")};
+        }
         return described;
     case ImageKind::ExtendedDsk: break;
     }
@@ -110,6 +144,9 @@ FileDescription describeFile(const char* file) {
         rawWriter = &report.numericPeel;
     }
     report.pack = packReproduction(report.survey, *rawWriter);
+    if (report.diskFormat && cpmlsListsRaw(*report.diskFormat, report.survey, *rawWriter, lowest)) {
+        report.listCommand = {"cpmls", "-f", std::string(layoutOf(*report.diskFormat).cpmtoolsName), raw};
+    }
     if (!report.pack.options.empty()) {
         report.packCommand = command("sekpack", report.pack.options, raw, siblingName(file, ".new.dsk"));
     }

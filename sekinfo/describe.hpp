@@ -2,9 +2,11 @@
 #pragma once
 
 #include "disk_formats.hpp"
+#include "format_naming.hpp"
 #include "image_survey.hpp"
 #include "pack_reproduction.hpp"
 #include "peel_prediction.hpp"
+#include "standard_conversion.hpp"
 #include "track_layouts.hpp"
 
 #include <optional>
@@ -26,7 +28,10 @@ struct FileReport {
     PackReproduction pack;
     std::vector<std::string> packCommand;  // empty when sekpack makes no image of this geometry
     RawSizeFacts rawSize;
-    std::vector<std::string> extendedCommand;  // dsktrans, for a standard DSK image
+    std::vector<std::string> extendedCommand;  // dsktrans, for a standard DSK image, where one is known
+    StandardConversion standardConversion = StandardConversion::Dsktrans;
+    std::optional<NamedFormat> diskFormat;    // from track 0, where it says so
+    std::vector<std::string> listCommand;     // cpmls of the numeric-order RAW, where it is vouched for
 };
 
 enum class DescribeStatus { Described, CannotOpen, ReadError };
@@ -39,7 +44,11 @@ struct FileDescription {
 // Reads the file named: once, and once more for a numeric order where one is offered.
 [[nodiscard]] FileDescription describeFile(const char* file);
 
-// The sekpack command for a RAW file in a format, with the file names sekinfo uses.
+// The sekpack command that makes a common format, sector numbers, GAP 3 and filler included, of a
+// RAW file, with the file names sekinfo uses.
+[[nodiscard]] std::vector<std::string> formatPackCommand(const FileReport& report, const DiskFormat& format);
+
+// The sekpack command for a RAW file in a geometry, with the file names sekinfo uses.
 [[nodiscard]] std::vector<std::string> rawPackCommand(const FileReport& report, const dsk::DiskGeometry& geometry,
                                                       std::optional<std::uint8_t> gap3Length = std::nullopt);
 

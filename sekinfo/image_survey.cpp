@@ -85,4 +85,49 @@ bool SurveyVisitor::sectorsEnd(std::size_t p, bool allInImage) {
     return true;
 }
 
+bool surveyStandardImage(dsk::ImageBytes& image, ImageSurvey& survey) {
+    const std::uint64_t trackSize = survey.disk.standardTrackSize;
+    survey.blockCount = dsk::trackBlockCount(survey.disk);
+    survey.surveyedBlocks = std::min(survey.blockCount, dsk::kMaxTrackBlocks);
+    survey.tableLength = dsk::kBlockSize + survey.blockCount * trackSize;
+    if (!survey.diskInfoInFile || trackSize == 0) return true;
+    for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
+        TrackBlockSurvey& block = survey.blocks[p];
+        block.offset = dsk::kBlockSize + p * trackSize;
+        block.tableEntry = static_cast<std::uint8_t>(std::min<std::uint64_t>(dsk::trackSizeEntry(trackSize), 255));
+        dsk::Block info{};
+        const ReadOutcome read = readAt(image, block.offset, info);
+        if (read.failed) return false;
+        block.trackInfoInFile = read.complete;
+        if (!read.complete) continue;
+        block.track = dsk::decodeTrackInfo(info);
+        const dsk::TrackInfoBlock& fields = block.track.fields;
+        dsk::TrackReading& reading = block.plainReading;
+        if (!block.track.magicMatches) {
+            reading.verdict = dsk::TrackVerdict::BadMagic;
+            continue;
+        }
+        if (fields.sectorCount > dsk::kMaxSectorsPerTrack) {
+            reading.verdict = dsk::TrackVerdict::TooManySectors;
+            continue;
+        }
+        const std::uint64_t size = dsk::sectorSizeOf(fields.sizeCode);
+        const std::uint64_t used = dsk::kBlockSize + fields.sectorCount * size;
+        if (fields.sizeCode > dsk::kMaxSizeCode || used > trackSize) {
+            reading.verdict = dsk::TrackVerdict::Misfit;
+            continue;
+        }
+        reading.count = fields.sectorCount;
+        for (std::size_t j = 0; j < reading.count; ++j) {
+            reading.sectors[j] = {static_cast<std::uint32_t>(dsk::kBlockSize + j * size), static_cast<std::uint32_t>(size)};
+            reading.entries[j] = static_cast<std::uint8_t>(j);
+        }
+        std::array<std::uint8_t, 1> last{};
+        const ReadOutcome end = readAt(image, block.offset + used - 1, last);
+        if (end.failed) return false;
+        block.sectorsInFile = end.complete;
+    }
+    return true;
+}
+
 }  // namespace sekinfo

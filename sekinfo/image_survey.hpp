@@ -66,6 +66,11 @@ private:
     bool readFailed_ = false;
 };
 
+// Fills the blocks of a standard DSK image's survey, whose Disk-Info block the walk has read: it
+// has no track size table, each track block is as long as its header says and each sector as
+// long as its track's size code gives. False on a read error.
+[[nodiscard]] bool surveyStandardImage(dsk::ImageBytes& image, ImageSurvey& survey);
+
 // Reads into `into` at `offset`, the rest zero where the image ends: false on a read error;
 // `complete` tells whether every byte came.
 struct ReadOutcome {

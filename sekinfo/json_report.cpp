@@ -126,35 +126,96 @@ void writePack(JsonWriter& json, const FileReport& report) {
     json.endObject();
 }
 
-void writeFormats(JsonWriter& json, const FileReport& report, std::string_view name,
-                  const std::vector<const DiskFormat*>& formats, const std::vector<dsk::DiskGeometry>& others) {
-    json.key(name);
+void writeGeometry(JsonWriter& json, const dsk::DiskGeometry& geometry) {
+    json.key("tracks");
+    json.number(static_cast<std::uint64_t>(geometry.tracks));
+    json.key("sides");
+    json.number(static_cast<std::uint64_t>(geometry.sides()));
+    json.key("sectors");
+    json.number(static_cast<std::uint64_t>(geometry.sectors));
+    json.key("sector_size");
+    json.number(128u << geometry.sizeCode);
+}
+
+void writeFormatNames(JsonWriter& json, const DiskFormat& format) {
+    json.key("name");
+    json.string(format.description);
+    json.key("libdsk");
+    json.string(format.name);
+    json.key("raw_size");
+    json.number(format.geometry.rawSize());
+}
+
+void writeFormats(JsonWriter& json, const FileReport& report) {
+    json.key("geometries");
     json.beginArray();
-    auto write = [&](const dsk::DiskGeometry& geometry, const DiskFormat* format) {
+    for (const DiskFormat* format : report.rawSize.common) {
         json.beginObject();
-        json.key("tracks");
-        json.number(static_cast<std::uint64_t>(geometry.tracks));
-        json.key("sides");
-        json.number(static_cast<std::uint64_t>(geometry.sides()));
-        json.key("sectors");
-        json.number(static_cast<std::uint64_t>(geometry.sectors));
-        json.key("sector_size");
-        json.number(128u << geometry.sizeCode);
-        if (format) {
-            json.key("name");
-            json.string(format->description);
-            json.key("libdsk");
-            json.string(format->name);
-            json.key("raw_size");
-            json.number(geometry.rawSize());
-        }
+        writeGeometry(json, format->geometry);
+        writeFormatNames(json, *format);
         json.key("command");
-        json.strings(rawPackCommand(report, geometry, format ? std::optional(format->gap3Length) : std::nullopt));
+        json.strings(formatPackCommand(report, *format));
         json.endObject();
-    };
-    for (const DiskFormat* format : formats) write(format->geometry, format);
-    for (const dsk::DiskGeometry& geometry : others) write(geometry, nullptr);
+    }
+    for (const dsk::DiskGeometry& geometry : report.rawSize.others) {
+        json.beginObject();
+        writeGeometry(json, geometry);
+        json.key("command");
+        json.strings(rawPackCommand(report, geometry));
+        json.endObject();
+    }
     json.endArray();
+    if (!report.rawSize.common.empty()) return;
+    // No command for a format the size does not fit: it would pad the image or drop bytes.
+    const std::uint64_t size = report.survey.fileLength.value_or(0);
+    json.key("nearest");
+    json.beginArray();
+    for (const DiskFormat* format : report.rawSize.nearest) {
+        json.beginObject();
+        writeGeometry(json, format->geometry);
+        writeFormatNames(json, *format);
+        const std::uint64_t formatSize = format->geometry.rawSize();
+        json.key(size < formatSize ? "bytes_short" : "bytes_over");
+        json.number(size < formatSize ? formatSize - size : size - formatSize);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeDiskFormat(JsonWriter& json, const FileReport& report) {
+    if (!report.diskFormat) return;
+    json.key("disk_format");
+    json.beginObject();
+    json.key("format");
+    json.string(namedFormatName(*report.diskFormat));
+    json.key("text");
+    json.string(namedFormatText(*report.diskFormat));
+    const std::string_view cpmtools = layoutOf(*report.diskFormat).cpmtoolsName;
+    if (!cpmtools.empty()) {
+        json.key("cpmtools");
+        json.string(cpmtools);
+    }
+    if (!report.listCommand.empty()) {
+        json.key("list_command");
+        json.strings(report.listCommand);
+    }
+    json.endObject();
+}
+
+void writeStandardTracks(JsonWriter& json, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    json.key("tracks");
+    json.number(survey.disk.tracks);
+    json.key("sides");
+    json.number(survey.disk.sides);
+    json.key("disk_info_complete");
+    json.boolean(survey.diskInfoInFile);
+    if (!survey.diskInfoInFile) return;
+    json.key("track_size");
+    json.number(survey.disk.standardTrackSize);
+    json.key("image_size_by_header");
+    json.number(survey.tableLength);
+    writeRuns(json, report);
 }
 
 }  // namespace
@@ -187,23 +248,28 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         json.boolean(survey.diskInfoInFile);
         writeRuns(json, report);
         writeProblems(json, report);
+        writeDiskFormat(json, report);
         writePeel(json, report);
         writePack(json, report);
         break;
     case ImageKind::StandardDsk:
-        json.key("tracks");
-        json.number(survey.disk.tracks);
-        json.key("sides");
-        json.number(survey.disk.sides);
+        writeStandardTracks(json, report);
+        writeDiskFormat(json, report);
         writePeel(json, report);
-        json.key("convert");
-        json.strings(report.extendedCommand);
+        if (!report.extendedCommand.empty()) {
+            json.key("convert");
+            json.strings(report.extendedCommand);
+        } else {
+            json.key("no_convert");
+            json.string(standardConversionName(report.standardConversion));
+            json.key("no_convert_text");
+            json.string(standardConversionText(report.standardConversion));
+        }
         break;
     case ImageKind::Raw:
         writePeel(json, report);
         if (!survey.fileLength) break;  // a device or the like: no size to fit a geometry to
-        writeFormats(json, report, "geometries", report.rawSize.common, report.rawSize.others);
-        if (report.rawSize.common.empty()) writeFormats(json, report, "nearest", report.rawSize.nearest, {});
+        writeFormats(json, report);
         break;
     }
     json.endObject();

@@ -65,6 +65,29 @@ constexpr std::array<Words<PackObstacle>, 17> kObstacles{{
     {PackObstacle::FileLength, "file-length", "the file's size differs from what its track size table gives"},
 }};
 
+constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
+    {NamedFormat::CpcData, "cpc-data", "Amstrad CPC data format (track 0's sectors are C1-C9)"},
+    {NamedFormat::CpcSystem, "cpc-system", "Amstrad CPC system format (track 0's sectors are 41-49)"},
+    {NamedFormat::PlusThreeSpec, "plus3-pcw-180k",
+     "Spectrum +3 / Amstrad PCW 180K (track 0's sectors are 01-09; sector 01 holds the disk specification of that format)"},
+    {NamedFormat::PlusThreeDefault, "plus3-180k-default",
+     "Spectrum +3 180K (track 0's sectors are 01-09; sector 01 is blank, all E5, which +3DOS takes for that format)"},
+    {NamedFormat::Pcw720, "pcw-720k",
+     "Amstrad PCW 720K (track 0's sectors are 01-09; sector 01 holds the disk specification of that format)"},
+    {NamedFormat::IbmBoot, "ibm-pc",
+     "IBM PC style (track 0's sectors are 01-09; sector 01 is a boot sector: a jump, and 55 AA at its end)"},
+}};
+
+constexpr std::array<Words<StandardConversion>, 5> kStandardConversions{{
+    {StandardConversion::Dsktrans, "dsktrans", "libdsk's dsktrans"},
+    {StandardConversion::RateOrMode, "rate-or-mode",
+     "a Track-Info block gives a data rate other than 0-1 or a recording mode other than 0 or 2, with which "
+     "libdsk's dsktrans finds no sector on that track"},
+    {StandardConversion::NoSectors, "no-sectors", "a track holds no sectors"},
+    {StandardConversion::TooManyBlocks, "too-many-track-blocks", "it has more than the 204 track blocks sekinfo reads"},
+    {StandardConversion::Unreadable, "unreadable", "its header is cut short or names no 1 or 2 sides and tracks, or the file is cut short, or a track block cannot be read"},
+}};
+
 template <typename Fact, std::size_t count>
 const Words<Fact>& wordsOf(const std::array<Words<Fact>, count>& table, Fact fact) {
     for (const Words<Fact>& words : table) {
@@ -78,6 +101,10 @@ const Words<Fact>& wordsOf(const std::array<Words<Fact>, count>& table, Fact fac
 std::span<const std::string_view> helpLines() { return kHelp; }
 std::string_view versionLine() { return "sekinfo (sekconverters) 1.2"; }
 
+std::string_view namedFormatText(NamedFormat format) { return wordsOf(kNamedFormats, format).text; }
+std::string_view namedFormatName(NamedFormat format) { return wordsOf(kNamedFormats, format).name; }
+std::string_view standardConversionText(StandardConversion conversion) { return wordsOf(kStandardConversions, conversion).text; }
+std::string_view standardConversionName(StandardConversion conversion) { return wordsOf(kStandardConversions, conversion).name; }
 std::string_view problemText(TrackProblem problem) { return wordsOf(kProblems, problem).text; }
 std::string_view problemName(TrackProblem problem) { return wordsOf(kProblems, problem).name; }
 std::string_view obstacleText(PackObstacle obstacle) { return wordsOf(kObstacles, obstacle).text; }

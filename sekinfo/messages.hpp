@@ -1,7 +1,9 @@
 // Every fixed text sekinfo prints, in one place.
 #pragma once
 
+#include "format_naming.hpp"
 #include "pack_reproduction.hpp"
+#include "standard_conversion.hpp"
 #include "track_layouts.hpp"
 #include "cli/message_text.hpp"
 
@@ -21,6 +23,19 @@ inline constexpr std::string_view kTryHelp = "Try 'sekinfo --help' for more info
 // Why a file could not be described.
 inline constexpr std::string_view kCannotOpen = "cannot be opened for reading";
 inline constexpr std::string_view kReadError = "read error";
+
+// A common format that a RAW image's size does not fit; "%1" stands for the bytes.
+inline constexpr std::string_view kBytesShort = "the file is %1 bytes short of it";
+inline constexpr std::string_view kBytesOver = "the file has %1 bytes more than it";
+// Before the cpmls command of the RAW image in numeric sector order.
+inline constexpr std::string_view kListFiles = "cpmtools lists the files of the RAW image in numeric sector order: ";
+
+// The disk's format as track 0 gives it, with why.
+[[nodiscard]] std::string_view namedFormatText(NamedFormat format);
+[[nodiscard]] std::string_view namedFormatName(NamedFormat format);
+// Why no command makes a standard DSK image Extended.
+[[nodiscard]] std::string_view standardConversionText(StandardConversion conversion);
+[[nodiscard]] std::string_view standardConversionName(StandardConversion conversion);
 
 // What is wrong with a track; "%1" and "%2" stand for the numbers that go with it.
 [[nodiscard]] std::string_view problemText(TrackProblem problem);

@@ -71,6 +71,11 @@ std::string placeText(const ImageSurvey& survey, std::size_t track, std::size_t 
     return text;
 }
 
+void writeDiskFormat(std::ostream& out, const FileReport& report) {
+    if (!report.diskFormat) return;
+    out << "  disk format: " << namedFormatText(*report.diskFormat) << '\n';
+}
+
 void writeExtended(std::ostream& out, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
     out << report.file << ": Extended DSK image, creator " << quotedBytes(creatorText(survey)) << '\n';
@@ -103,6 +108,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
                 << '\n';
         }
     }
+    writeDiskFormat(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
     out << "  sekpeel: status " << static_cast<int>(report.plainPeel.status) << ", \""
@@ -115,6 +121,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
         out << "  in numeric sector order: " << commandLine(report.numericPeelCommand) << " (status "
             << static_cast<int>(report.numericPeel.status) << ")\n";
     }
+    if (!report.listCommand.empty()) out << "  " << kListFiles << commandLine(report.listCommand) << '\n';
     if (report.pack.reproduces) {
         out << "  sekpack makes this image again, but for the creator, from that RAW image:\n    "
             << commandLine(report.packCommand) << '\n';
@@ -130,8 +137,22 @@ void writeExtended(std::ostream& out, const FileReport& report) {
 
 void writeFormat(std::ostream& out, const FileReport& report, const DiskFormat& format) {
     out << "    " << format.description << ", libdsk " << format.name << " (" << format.geometry.rawSize()
-        << " bytes): " << commandLine(rawPackCommand(report, format.geometry, format.gap3Length)) << '\n';
+        << " bytes): " << commandLine(formatPackCommand(report, format)) << '\n';
 }
+
+// A format the file's size does not fit: no command, which would pad the image or drop bytes.
+void writeNearFormat(std::ostream& out, const FileReport& report, const DiskFormat& format) {
+    const std::uint64_t size = report.survey.fileLength.value_or(0);
+    const std::uint64_t formatSize = format.geometry.rawSize();
+    out << "    " << format.description << ", libdsk " << format.name << " (" << formatSize << " bytes): ";
+    if (size < formatSize) {
+        out << cli::fillIn(kBytesShort, std::to_string(formatSize - size));
+    } else {
+        out << cli::fillIn(kBytesOver, std::to_string(size - formatSize));
+    }
+    out << '\n';
+}
+
 
 void writeRaw(std::ostream& out, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
@@ -142,11 +163,11 @@ void writeRaw(std::ostream& out, const FileReport& report) {
     out << report.file << ": RAW image of " << plural(*survey.fileLength, "byte", "bytes") << '\n';
     const RawSizeFacts& facts = report.rawSize;
     if (!facts.common.empty()) {
-        out << "  common disk formats of this size:\n";
+        out << "  common disk formats of this size, each with the command that makes it:\n";
         for (const DiskFormat* format : facts.common) writeFormat(out, report, *format);
     } else {
         out << "  no common disk format has this size; the nearest:\n";
-        for (const DiskFormat* format : facts.nearest) writeFormat(out, report, *format);
+        for (const DiskFormat* format : facts.nearest) writeNearFormat(out, report, *format);
     }
     if (facts.common.empty() && facts.others.empty()) {
         out << "  no geometry that sekpack accepts gives this size\n";
@@ -157,12 +178,37 @@ void writeRaw(std::ostream& out, const FileReport& report) {
 
 void writeStandard(std::ostream& out, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
-    out << report.file << ": standard DSK image (\"MV - CPCEMU\"), not Extended: "
+    out << report.file << ": standard DSK image (\"MV - CPC\"), not Extended: "
         << plural(survey.disk.tracks, "track", "tracks") << ", " << plural(survey.disk.sides, "side", "sides") << '\n';
+    if (!survey.diskInfoInFile) {
+        out << "  its Disk-Info block is cut short: the file has "
+            << plural(survey.fileLength.value_or(0), "byte", "bytes") << '\n';
+    } else {
+        out << "  track blocks of " << plural(survey.disk.standardTrackSize, "byte", "bytes") << "; ";
+        if (survey.fileLength) {
+            out << plural(*survey.fileLength, "byte", "bytes");
+            if (*survey.fileLength == survey.tableLength) {
+                out << ", the size its header gives\n";
+            } else {
+                out << "; its header gives " << survey.tableLength << '\n';
+            }
+        } else {
+            out << "size unknown; its header gives " << survey.tableLength << '\n';
+        }
+        for (const TrackRun& run : report.runs) {
+            out << "  " << placeText(survey, run.firstTrack, run.firstSide, run.lastSide, run.lastTrack) << ": "
+                << layoutText(run.layout) << '\n';
+        }
+    }
+    writeDiskFormat(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     out << "  sekpeel reads only Extended DSK images: status " << static_cast<int>(report.plainPeel.status) << ", \""
         << peelMessage(report.plainPeel.status, source, report.plainPeelCommand.back()) << "\"\n";
-    out << "  libdsk makes it Extended: " << commandLine(report.extendedCommand) << '\n';
+    if (!report.extendedCommand.empty()) {
+        out << "  libdsk makes it Extended: " << commandLine(report.extendedCommand) << '\n';
+    } else {
+        out << "  no command is known that makes it Extended: " << standardConversionText(report.standardConversion) << '\n';
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "dsk/disk_info.hpp"
 #include "sekinfo/describe.hpp"
 #include "sekinfo/disk_formats.hpp"
+#include "sekinfo/file_names.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,8 @@ std::vector<GoldenCase> goldenCases() {
     Bytes standard = dskImage(numberedImage(20, 1, {1, 2, 3}));
     const std::string standardMagic = "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
     std::copy(standardMagic.begin(), standardMagic.end(), standard.begin());
+    standard[0x32] = 0x00;  // its one track block length: 256 + 3 x 512
+    standard[0x33] = 0x07;
     return {
         {"Regular", "plain.dsk", dskImage(numberedImage(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}))},
         {"Interleaved", "skew.dsk", dskImage(interleaved)},
@@ -57,6 +60,8 @@ std::vector<GoldenCase> goldenCases() {
         {"Misfit", "weak.dsk", dskImage(misfit)},
         {"Standard", "old.dsk", standard},
         {"Raw720K", "disk.img", Bytes(737280, 0xE5)},
+        // Between formats: the nearest smaller and the nearest larger, neither with a command.
+        {"RawBetween", "mid.raw", Bytes(170000, 0)},
         {"RawOdd", "odd.raw", Bytes(1000, 0)},
     };
 }
@@ -94,12 +99,13 @@ const std::vector<Expected> kExpected = {
   40 tracks, 1 side: 40 track blocks
   194816 bytes, the size its track size table gives
   tracks 0-39: 9 sectors of 512 bytes, IDs C1 C6 C2 C7 C3 C8 C4 C9 C5 (hex), GAP 3 4E, filler E5
+  disk format: Amstrad CPC data format (track 0's sectors are C1-C9)
   sekpeel: status 0, "Conversion finished.", a RAW image of 184320 bytes
   in numeric sector order: sekpeel -q1,2,3,4,5,6,7,8,9 cpc.dsk cpc.raw (status 0)
   sekpack cannot make this image again: its sector numbers do not run from 1 to the sector count
   sekpack of the same geometry: sekpack -o -t40 -s9 -l2 cpc.raw cpc.new.dsk
 )golden",
-         R"golden({"file":"cpc.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","cpc.dsk","cpc.raw"],"command_status":0},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t40","-s9","-l2","cpc.raw","cpc.new.dsk"],"why_not":[{"reason":"sector-numbers","text":"its sector numbers do not run from 1 to the sector count"}]}}
+         R"golden({"file":"cpc.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","cpc.dsk","cpc.raw"],"command_status":0},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t40","-s9","-l2","cpc.raw","cpc.new.dsk"],"why_not":[{"reason":"sector-numbers","text":"its sector numbers do not run from 1 to the sector count"}]}}
 )golden"},
         {"Unformatted", R"golden(part.dsk: Extended DSK image, creator "test builder"
   20 tracks, 1 side: 20 track blocks
@@ -124,25 +130,37 @@ const std::vector<Expected> kExpected = {
 )golden",
          R"golden({"file":"weak.dsk","kind":"extended-dsk","file_size":57088,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":57088,"disk_info_complete":true,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"gap3":78,"filler":229}],"problems":[{"tracks":[7,7],"side":0,"problem":"misfit","text":"its sectors, at the sizes their size codes give, take 2816 bytes, but the track size table gives 3328"},{"tracks":[7,7],"side":0,"problem":"weak-sector-copies","text":"data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors"}],"sekpeel":{"status":6,"message":"Source file is corrupted: weak.dsk"},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t20","-s5","-l2","weak.raw","weak.new.dsk"],"why_not":[{"reason":"sekpeel-fails","text":"sekpeel does not convert it"}]}}
 )golden"},
-        {"Standard", R"golden(old.dsk: standard DSK image ("MV - CPCEMU"), not Extended: 20 tracks, 1 side
+        {"Standard", R"golden(old.dsk: standard DSK image ("MV - CPC"), not Extended: 20 tracks, 1 side
+  track blocks of 1792 bytes; 36096 bytes, the size its header gives
+  tracks 0-19: 3 sectors of 512 bytes, IDs 01 02 03 (hex), GAP 3 4E, filler E5
   sekpeel reads only Extended DSK images: status 5, "Source file is corrupted: old.dsk"
-  libdsk makes it Extended: dsktrans -itype dsk -otype edsk old.dsk old-extended.dsk
+  libdsk makes it Extended: dsktrans -itype dsk -otype edsk -last 19 old.dsk old-extended.dsk
 )golden",
-         R"golden({"file":"old.dsk","kind":"standard-dsk","file_size":36096,"tracks":20,"sides":1,"sekpeel":{"status":5,"message":"Source file is corrupted: old.dsk"},"convert":["dsktrans","-itype","dsk","-otype","edsk","old.dsk","old-extended.dsk"]}
+         R"golden({"file":"old.dsk","kind":"standard-dsk","file_size":36096,"tracks":20,"sides":1,"disk_info_complete":true,"track_size":1792,"image_size_by_header":36096,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3],"sector_sizes":[512,512,512],"gap3":78,"filler":229}],"sekpeel":{"status":5,"message":"Source file is corrupted: old.dsk"},"convert":["dsktrans","-itype","dsk","-otype","edsk","-last","19","old.dsk","old-extended.dsk"]}
 )golden"},
         {"Raw720K", R"golden(disk.img: RAW image of 737280 bytes
-  common disk formats of this size:
-    3.5″ 720K (IBM PC; Amstrad PCW 720K), libdsk pcw720 (737280 bytes): sekpack -t80 -s9 -l2 -g52 disk.img disk.dsk
-    3.5″ 720K in libdsk's CP/M-86 144FEAT order (IBM PC), libdsk ibm720 (737280 bytes): sekpack -t80 -s9 -l2 -g52 disk.img disk.dsk
+  common disk formats of this size, each with the command that makes it:
+    3.5″ 720K (IBM PC; Amstrad PCW 720K), libdsk pcw720 (737280 bytes): sekpack --format=pcw720 disk.img disk.dsk
+    3.5″ 720K in libdsk's CP/M-86 144FEAT order (IBM PC), libdsk ibm720 (737280 bytes): sekpack --format=ibm720 disk.img disk.dsk
   other geometries sekpack accepts of this size: 35
 )golden",
          ""},
-        {"RawOdd", R"golden(odd.raw: RAW image of 1000 bytes
+        {"RawBetween", R"golden(mid.raw: RAW image of 170000 bytes
   no common disk format has this size; the nearest:
-    5.25″ 160K, one side (IBM PC, DOS 1.0), libdsk ibm160 (163840 bytes): sekpack -o -t40 -s8 -l2 -g50 odd.raw odd.dsk
+    5.25″ 160K, one side (IBM PC, DOS 1.0), libdsk ibm160 (163840 bytes): the file has 6160 bytes more than it
+    3″ 180K, one side (Amstrad PCW, Spectrum +3), libdsk pcw180 (184320 bytes): the file is 14320 bytes short of it
+    3″ 180K, system format (Amstrad CPC), libdsk cpcsys (184320 bytes): the file is 14320 bytes short of it
+    3″ 180K, data format (Amstrad CPC), libdsk cpcdata (184320 bytes): the file is 14320 bytes short of it
   no geometry that sekpack accepts gives this size
 )golden",
-         R"golden({"file":"odd.raw","kind":"raw","file_size":1000,"sekpeel":{"status":5,"message":"Source file is corrupted: odd.raw"},"geometries":[],"nearest":[{"tracks":40,"sides":1,"sectors":8,"sector_size":512,"name":"5.25″ 160K, one side (IBM PC, DOS 1.0)","libdsk":"ibm160","raw_size":163840,"command":["sekpack","-o","-t40","-s8","-l2","-g50","odd.raw","odd.dsk"]}]}
+         R"golden({"file":"mid.raw","kind":"raw","file_size":170000,"sekpeel":{"status":5,"message":"Source file is corrupted: mid.raw"},"geometries":[],"nearest":[{"tracks":40,"sides":1,"sectors":8,"sector_size":512,"name":"5.25″ 160K, one side (IBM PC, DOS 1.0)","libdsk":"ibm160","raw_size":163840,"bytes_over":6160},{"tracks":40,"sides":1,"sectors":9,"sector_size":512,"name":"3″ 180K, one side (Amstrad PCW, Spectrum +3)","libdsk":"pcw180","raw_size":184320,"bytes_short":14320},{"tracks":40,"sides":1,"sectors":9,"sector_size":512,"name":"3″ 180K, system format (Amstrad CPC)","libdsk":"cpcsys","raw_size":184320,"bytes_short":14320},{"tracks":40,"sides":1,"sectors":9,"sector_size":512,"name":"3″ 180K, data format (Amstrad CPC)","libdsk":"cpcdata","raw_size":184320,"bytes_short":14320}]}
+)golden"},
+        {"RawOdd", R"golden(odd.raw: RAW image of 1000 bytes
+  no common disk format has this size; the nearest:
+    5.25″ 160K, one side (IBM PC, DOS 1.0), libdsk ibm160 (163840 bytes): the file is 162840 bytes short of it
+  no geometry that sekpack accepts gives this size
+)golden",
+         R"golden({"file":"odd.raw","kind":"raw","file_size":1000,"sekpeel":{"status":5,"message":"Source file is corrupted: odd.raw"},"geometries":[],"nearest":[{"tracks":40,"sides":1,"sectors":8,"sector_size":512,"name":"5.25″ 160K, one side (IBM PC, DOS 1.0)","libdsk":"ibm160","raw_size":163840,"bytes_short":162840}]}
 )golden"},
 };
 
@@ -361,6 +379,74 @@ TEST(SekinfoReports, EveryByteOfACreatorAndANameIsEscaped) {
     // Commands quote what a shell would split or expand.
     EXPECT_NE(text.out.find(R"(sekpack -o -t20 -s5 -l2 'a "b")" "\t\xE9.raw' 'a \"b\"\t\xE9.new.dsk'"), std::string::npos)
         << text.out;
+}
+
+// Bytes 0x80 to 0xFF that are no UTF-8 are each one \u00XX in the JSON, never the raw byte, in a
+// name and in a creator alike; well-formed UTF-8 stays as it is.
+TEST(SekinfoReports, BytesAboveAsciiInJson) {
+    const struct {
+        std::string bytes;
+        std::string json;
+    } cases[] = {
+        {"a\x80", R"(a\u0080)"},
+        {"\x80\x80", R"(\u0080\u0080)"},
+        {"\xC2\x80", "\xC2\x80"},  // U+0080 written in UTF-8
+        {"\xC2", R"(\u00C2)"},       // a lead byte cut short
+        {"\xBF", R"(\u00BF)"},
+        {"\xFF", R"(\u00FF)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        TempFolder folder;
+        Bytes image = dskImage(numberedImage(20, 1, {1, 2, 3, 4, 5}));
+        dsk::Block header{};
+        dsk::encodeDiskInfo({.creator = c.bytes}, header);
+        image = withCreatorOf(image, Bytes(header.begin(), header.end()));
+        const std::string name = c.bytes + ".dsk";
+        writeFile(folder / name, image);
+        const RunResult json = runSekinfo({"--json", name}, folder.path());
+        EXPECT_EQ(json.exitStatus, 0);
+        EXPECT_NE(json.out.find(R"("file":")" + c.json + R"(.dsk")"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find(R"("creator":")" + c.json + R"(")"), std::string::npos) << json.out;
+        EXPECT_TRUE(nlohmann::json::accept(json.out));
+    }
+}
+
+// The names of the files sekinfo's commands write: an extension is the last dot's, within the
+// file's own name; a leading dot starts a hidden name and is kept.
+TEST(SekinfoReports, NamesOfTheFilesCommandsWrite) {
+    const struct {
+        std::string file;
+        std::string suffix;
+        std::string sibling;
+    } cases[] = {
+        {"sub/.disk", ".dsk", "sub/.disk.dsk"},
+        {"sub/.disk", ".raw", "sub/.disk.raw"},
+        {".disk", ".raw", ".disk.raw"},
+        {"sub/.disk.raw", ".dsk", "sub/.disk.dsk"},
+        {"sub.d/disk", ".raw", "sub.d/disk.raw"},
+        {"sub/disk.img", ".dsk", "sub/disk.dsk"},
+        {"disk.dsk", ".dsk", "disk.new.dsk"},
+        {"disk.dsk", "-extended.dsk", "disk-extended.dsk"},
+        {"-disk.raw", ".dsk", "./-disk.dsk"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sekinfo::siblingName(c.file, c.suffix), c.sibling) << c.file << " " << c.suffix;
+    }
+    // And in the reports of a RAW image, an Extended and a standard image of such names.
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_directory(folder / "ext");
+    std::filesystem::create_directory(folder / "std");
+    const std::vector<GoldenCase> golden = goldenCases();
+    writeFile(folder / "sub/.disk", Bytes(184320, 0));
+    writeFile(folder / "ext/.disk", golden[2].image);
+    writeFile(folder / "std/.disk", golden[5].image);
+    const RunResult raw = runSekinfo({"sub/.disk", "ext/.disk", "std/.disk"}, folder.path());
+    EXPECT_NE(raw.out.find("sekpack --format=cpcdata sub/.disk sub/.disk.dsk\n"), std::string::npos) << raw.out;
+    EXPECT_NE(raw.out.find("sekpeel -q1,2,3,4,5,6,7,8,9 ext/.disk ext/.disk.raw (status 0)\n"), std::string::npos) << raw.out;
+    EXPECT_NE(raw.out.find(" ext/.disk.raw ext/.disk.new.dsk\n"), std::string::npos) << raw.out;
+    EXPECT_NE(raw.out.find(" std/.disk std/.disk-extended.dsk\n"), std::string::npos) << raw.out;
 }
 
 // README.md's table of common disk formats has the rows of sekinfo's table, in its order, with

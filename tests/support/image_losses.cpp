@@ -123,6 +123,7 @@ std::optional<ImageReading> readImageLosses(const std::vector<std::uint8_t>& ima
             // A standard image stores every sector at the size of the track's code.
             s.storedLength = reading.extended ? word(image, entry + 6) : sizeOfCode(trackCode);
             judge(s, trackCode);
+            s.dataOffset = dataAt;
             dataAt += s.storedLength;
             reading.sectors.push_back(std::move(s));
         }

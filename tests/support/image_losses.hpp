@@ -33,6 +33,7 @@ struct ImageSector {
     std::size_t index = 0;  // entry in its Track-Info block
     std::uint8_t c = 0, h = 0, r = 0, n = 0, st1 = 0, st2 = 0;
     std::size_t storedLength = 0;
+    std::size_t dataOffset = 0;  // in the file: where its stored data begins
     std::size_t size = 0;    // 128 << N; a code above 8 counts as 8
     std::size_t copies = 1;  // weak copies when WeakCopies, else 1
     std::vector<LossKind> losses;

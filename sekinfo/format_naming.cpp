@@ -1,0 +1,102 @@
+// Naming a disk's format from its first track, strictly: a track 0 that is nearly one of the sets
+// (C1-C8 with 41, C1-CA, IDs 01 01 06 ...) is a game's own layout, and gets no name.
+#include "format_naming.hpp"
+
+#include <algorithm>
+
+namespace sekinfo {
+namespace {
+
+constexpr std::size_t kFormatSectors = 9;
+
+// The first eight bytes of the disk specifications cpmtools' pcw and cf2dd formats read: type,
+// sides, tracks per side, sectors per track, log2(size) - 7, reserved tracks, block shift and
+// directory blocks. Bytes 8-9 (gaps) vary; 10-14 are zero.
+constexpr std::array<std::uint8_t, 8> kSpec180{0x00, 0x00, 0x28, 0x09, 0x02, 0x01, 0x03, 0x02};
+constexpr std::array<std::uint8_t, 8> kSpec720{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04};
+
+bool isSpecification(const FirstSector& sector, const std::array<std::uint8_t, 8>& spec) {
+    return std::equal(spec.begin(), spec.end(), sector.begin()) &&
+           std::all_of(sector.begin() + 10, sector.begin() + 15, [](std::uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+NamedFormatLayout layoutOf(NamedFormat format) {
+    switch (format) {
+    case NamedFormat::CpcData: return {0xC1, kFormatSectors, 40, 1, "cpcdata"};
+    case NamedFormat::CpcSystem: return {0x41, kFormatSectors, 40, 1, "cpcsys"};
+    case NamedFormat::PlusThreeSpec:
+    case NamedFormat::PlusThreeDefault: return {0x01, kFormatSectors, 40, 1, "pcw"};
+    case NamedFormat::Pcw720: return {0x01, kFormatSectors, 80, 2, "cf2dd"};
+    case NamedFormat::IbmBoot: return {0x01, kFormatSectors, 0, 0, ""};
+    }
+    return {};
+}
+
+std::optional<std::size_t> lowestSectorEntry(const TrackBlockSurvey& block0) {
+    const dsk::TrackInfoBlock& track = block0.track.fields;
+    if (!hasSectors(block0) || !block0.sectorsInFile || track.sectorCount != kFormatSectors) return std::nullopt;
+    std::size_t lowest = 0;
+    for (std::size_t j = 0; j < kFormatSectors; ++j) {
+        if (track.sectors[j].sizeCode != 2 || block0.plainReading.sectors[j].size != kNamedSectorSize) return std::nullopt;
+        if (track.sectors[j].sector < track.sectors[lowest].sector) lowest = j;
+    }
+    const std::uint8_t first = track.sectors[lowest].sector;
+    if (first != 0xC1 && first != 0x41 && first != 0x01) return std::nullopt;
+    return lowest;
+}
+
+std::optional<NamedFormat> nameFormat(const TrackBlockSurvey& block0, const FirstSector& lowestSector) {
+    const auto lowest = lowestSectorEntry(block0);
+    if (!lowest) return std::nullopt;
+    const dsk::TrackInfoBlock& track = block0.track.fields;
+    const std::uint8_t first = track.sectors[*lowest].sector;
+    // Exactly first .. first + 8, each once.
+    std::array<bool, kFormatSectors> seen{};
+    for (std::size_t j = 0; j < kFormatSectors; ++j) {
+        const int offset = track.sectors[j].sector - first;
+        if (offset < 0 || offset >= static_cast<int>(kFormatSectors) || seen[offset]) return std::nullopt;
+        seen[offset] = true;
+    }
+    if (first == 0xC1) return NamedFormat::CpcData;
+    if (first == 0x41) return NamedFormat::CpcSystem;
+    if (isSpecification(lowestSector, kSpec180)) return NamedFormat::PlusThreeSpec;
+    if (isSpecification(lowestSector, kSpec720)) return NamedFormat::Pcw720;
+    if (std::all_of(lowestSector.begin(), lowestSector.end(), [](std::uint8_t b) { return b == 0xE5; })) {
+        return NamedFormat::PlusThreeDefault;
+    }
+    if ((lowestSector[0] == 0xE9 || lowestSector[0] == 0xEB) && lowestSector[510] == 0x55 && lowestSector[511] == 0xAA) {
+        return NamedFormat::IbmBoot;
+    }
+    return std::nullopt;
+}
+
+bool cpmlsListsRaw(NamedFormat format, const ImageSurvey& survey, const PeelPrediction& peel, const FirstSector& lowestSector) {
+    const NamedFormatLayout layout = layoutOf(format);
+    if (layout.cpmtoolsName.empty() || peel.status != sekpeel::ExitStatus::Converted) return false;
+    // A missing or different track shifts every later one in the RAW: cpmtools would read the
+    // directory and files from the wrong places.
+    const std::size_t blocks = layout.tracks * layout.sides;
+    if (survey.disk.sides != layout.sides || survey.surveyedBlocks < blocks) return false;
+    for (std::size_t p = 0; p < blocks; ++p) {
+        const dsk::TrackReading& reading = peel.readings[p];
+        if (reading.count != layout.sectors) return false;
+        for (std::size_t k = 0; k < reading.count; ++k) {
+            const dsk::SectorInfo& entry = survey.blocks[p].track.fields.sectors[reading.entries[k]];
+            if (entry.sector != layout.firstSector + k || reading.sectors[k].size != kNamedSectorSize) return false;
+        }
+    }
+    // libdsk, asked for a RAW file's geometry, takes the first sector for a +3/PCW disk
+    // specification when its first byte is 0 or 3, and builds a geometry from the bytes after it.
+    // Bytes that are no specification (a CPC data disk's first directory entry: user 0, then a
+    // file name) can make it overrun its buffers and cpmls crash, and which do depends on all of
+    // them. So with such a first byte the command is given only where the next four bytes are the
+    // 9 x 512 geometry of this format's own specification.
+    if (lowestSector[0] != 0x00 && lowestSector[0] != 0x03) return true;
+    const bool oneSide = lowestSector[1] == 0x00 && lowestSector[2] == 40;
+    const bool twoSides = lowestSector[1] == 0x81 && lowestSector[2] == 80;
+    return (layout.sides == 1 ? oneSide : twoSides) && lowestSector[3] == kFormatSectors && lowestSector[4] == 2;
+}
+
+}  // namespace sekinfo
