@@ -15,6 +15,8 @@ static_assert(kTrackInfoMagic.size() == 13);
 
 constexpr std::size_t kTrackOffset = 0x10;
 constexpr std::size_t kSideOffset = 0x11;
+constexpr std::size_t kDataRateOffset = 0x12;
+constexpr std::size_t kRecordingModeOffset = 0x13;
 constexpr std::size_t kSizeCodeOffset = 0x14;
 constexpr std::size_t kSectorCountOffset = 0x15;
 constexpr std::size_t kGap3Offset = 0x16;
@@ -36,6 +38,12 @@ constexpr std::size_t entryOffset(std::size_t index) {
 }
 
 }  // namespace
+
+UnnamedTrackByte unnamedTrackByte(std::size_t offset) {
+    if (offset == kDataRateOffset) return UnnamedTrackByte::DataRate;
+    if (offset == kRecordingModeOffset) return UnnamedTrackByte::RecordingMode;
+    return UnnamedTrackByte::Other;
+}
 
 void encodeTrackInfo(const TrackInfoBlock& info, Block& block) {
     block.fill(0);

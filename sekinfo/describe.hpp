@@ -5,6 +5,7 @@
 #include "image_survey.hpp"
 #include "pack_reproduction.hpp"
 #include "peel_prediction.hpp"
+#include "raw_losses.hpp"
 #include "track_layouts.hpp"
 
 #include <optional>
@@ -18,6 +19,7 @@ struct FileReport {
     ImageSurvey survey;
     std::vector<TrackRun> runs;
     std::vector<TrackProblemAt> problems;
+    RawLosses losses;
     PeelPrediction plainPeel;  // sekpeel FILE RAW
     std::vector<std::string> plainPeelCommand;
     std::optional<NumericOrderOptions> numericOrder;

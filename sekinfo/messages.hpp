@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pack_reproduction.hpp"
+#include "raw_losses.hpp"
 #include "track_layouts.hpp"
 #include "cli/message_text.hpp"
 
@@ -29,5 +30,19 @@ inline constexpr std::string_view kReadError = "read error";
 // The same facts as short names, for JSON.
 [[nodiscard]] std::string_view problemName(TrackProblem problem);
 [[nodiscard]] std::string_view obstacleName(PackObstacle obstacle);
+// What a RAW image does not keep of a sector, after "N sectors"; "%1" stands for the copies.
+[[nodiscard]] std::string_view lossText(SectorLoss loss);
+[[nodiscard]] std::string_view lossName(SectorLoss loss);
+// Bytes sekpack writes otherwise when it makes the same disk; "%1" the offsets or the count.
+[[nodiscard]] std::string_view differingText(DifferingBytes::Where where);
+[[nodiscard]] std::string_view differingName(DifferingBytes::Where where);
+// The words for bytes of the Track-Info block that other writers fill.
+inline constexpr std::string_view kDataRate = "data rate";
+inline constexpr std::string_view kRecordingMode = "recording mode";
+// Sentences of the Extended report.
+inline constexpr std::string_view kLosesOnlyHeaders =
+    "a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)";
+inline constexpr std::string_view kRawDoesNotKeep = "a RAW image does not keep:";
+inline constexpr std::string_view kNoSameGeometry = "no sekpack command makes the same geometry";
 
 }  // namespace sekinfo

@@ -59,7 +59,9 @@ std::string layoutText(const TrackLayout& layout) {
     } else {
         text += joined(layout.sectorSizes, ",");
     }
-    text += " bytes, IDs";
+    text += " bytes";
+    if (storedLengthsDiffer(layout)) text += " stored in " + joined(layout.storedLengths, ",") + " bytes";
+    text += ", IDs";
     for (const std::uint8_t id : layout.sectorIds) text.append(" ").append(cli::hexByte(id));
     return text + " (hex)" + gapAndFiller;
 }
@@ -69,6 +71,108 @@ std::string placeText(const ImageSurvey& survey, std::size_t track, std::size_t 
     std::string text = rangeText(track, lastTrack, "track", "tracks");
     if (survey.disk.sides > 1) text += ", " + rangeText(firstSide, lastSide, "side", "sides");
     return text;
+}
+
+// "track 7" or "tracks 0, 3-14": the tracks of one side.
+std::string tracksText(const std::vector<std::pair<std::size_t, std::size_t>>& runs) {
+    std::vector<std::string> parts;
+    bool many = runs.size() > 1;
+    for (const auto& [first, last] : runs) {
+        many = many || last > first;
+        parts.push_back(first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last));
+    }
+    return std::string(many ? "tracks " : "track ") + joined(parts, ", ");
+}
+
+// The tracks of each side in turn, each side named on a disk of more than one.
+std::string spansText(const ImageSurvey& survey, const std::vector<TrackSpan>& places) {
+    std::vector<std::string> bySide;
+    for (std::size_t side = 0; side < 256; ++side) {
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        for (const TrackSpan& span : places) {
+            if (span.side == side) runs.emplace_back(span.firstTrack, span.lastTrack);
+        }
+        if (runs.empty()) continue;
+        std::string text = tracksText(runs);
+        if (survey.disk.sides > 1) text += ", side " + std::to_string(side);
+        bySide.push_back(text);
+    }
+    return joined(bySide, "; ");
+}
+
+std::string lossPlaceText(const ImageSurvey& survey, const LossSummary& summary) {
+    std::vector<TrackSpan> places;
+    for (const LossRun& run : summary.tracks) places.push_back({run.firstTrack, run.lastTrack, summary.side});
+    return spansText(survey, places);
+}
+
+void writeLosses(std::ostream& out, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    if (report.losses.sectors.empty()) {
+        if (report.losses.everyBlockRead && survey.fileLength && *survey.fileLength >= survey.tableLength) {
+            out << "  " << kLosesOnlyHeaders << '\n';
+        }
+        return;
+    }
+    out << "  " << kRawDoesNotKeep << '\n';
+    for (const LossSummary& summary : summarizeLosses(report.losses)) {
+        const std::string copies = summary.fewestCopies == summary.mostCopies
+                                       ? std::to_string(summary.fewestCopies)
+                                       : std::to_string(summary.fewestCopies) + " to " + std::to_string(summary.mostCopies);
+        out << "    " << lossPlaceText(survey, summary) << ": " << plural(summary.sectors, "sector", "sectors") << ' '
+            << cli::fillIn(lossText(summary.kind), copies) << '\n';
+    }
+}
+
+std::string differingBytesText(const ImageSurvey& survey, const DifferingBytes& bytes) {
+    std::vector<std::string> offsets;
+    for (std::size_t i = 0; i < bytes.offsets.size(); ++i) {
+        if (!bytes.offsets[i]) continue;
+        std::string text = "0x" + cli::hexByte(static_cast<std::uint8_t>(i));
+        if (bytes.where == DifferingBytes::Where::TrackInfo) {
+            switch (dsk::unnamedTrackByte(i)) {
+            case dsk::UnnamedTrackByte::DataRate: text.append(" (").append(kDataRate).append(")"); break;
+            case dsk::UnnamedTrackByte::RecordingMode: text.append(" (").append(kRecordingMode).append(")"); break;
+            case dsk::UnnamedTrackByte::Other: break;
+            }
+        }
+        offsets.push_back(text);
+    }
+    const std::string what = bytes.where == DifferingBytes::Where::AfterLastTrack
+                                 ? cli::fillIn(differingText(bytes.where), std::to_string(bytes.count))
+                                 : cli::fillIn(differingText(bytes.where), joined(offsets, ", "));
+    if (bytes.places.empty()) return what;
+    return spansText(survey, bytes.places) + ": " + what;
+}
+
+void writePackLines(std::ostream& out, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    switch (report.pack.command) {
+    case PackReproduction::Command::Reproduces:
+        out << "  sekpack makes this image again, but for the creator, from that RAW image:\n    "
+            << commandLine(report.packCommand) << '\n';
+        return;
+    case PackReproduction::Command::SameDisk:
+        out << "  sekpack makes the same disk, but for the creator and the bytes below, from that RAW image:\n    "
+            << commandLine(report.packCommand) << '\n';
+        for (const DifferingBytes& bytes : report.pack.differingBytes) {
+            out << "  bytes that differ: " << differingBytesText(survey, bytes) << '\n';
+        }
+        return;
+    case PackReproduction::Command::SameGeometry:
+    case PackReproduction::Command::None: break;
+    }
+    out << "  sekpack cannot make this image again:\n";
+    for (const ObstacleAt& at : report.pack.obstacles) {
+        out << "    ";
+        if (!at.places.empty()) out << spansText(survey, at.places) << ": ";
+        out << obstacleText(at.obstacle) << '\n';
+    }
+    if (report.pack.command == PackReproduction::Command::SameGeometry) {
+        out << "  sekpack of the same geometry: " << commandLine(report.packCommand) << '\n';
+    } else {
+        out << "  " << kNoSameGeometry << '\n';
+    }
 }
 
 void writeExtended(std::ostream& out, const FileReport& report) {
@@ -103,6 +207,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
                 << '\n';
         }
     }
+    writeLosses(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
     out << "  sekpeel: status " << static_cast<int>(report.plainPeel.status) << ", \""
@@ -115,17 +220,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
         out << "  in numeric sector order: " << commandLine(report.numericPeelCommand) << " (status "
             << static_cast<int>(report.numericPeel.status) << ")\n";
     }
-    if (report.pack.reproduces) {
-        out << "  sekpack makes this image again, but for the creator, from that RAW image:\n    "
-            << commandLine(report.packCommand) << '\n';
-        return;
-    }
-    out << "  sekpack cannot make this image again:";
-    for (std::size_t i = 0; i < report.pack.obstacles.size(); ++i) {
-        out << (i ? "; " : " ") << obstacleText(report.pack.obstacles[i]);
-    }
-    out << '\n';
-    if (!report.packCommand.empty()) out << "  sekpack of the same geometry: " << commandLine(report.packCommand) << '\n';
+    writePackLines(out, report);
 }
 
 void writeFormat(std::ostream& out, const FileReport& report, const DiskFormat& format) {

@@ -27,12 +27,15 @@ TrackLayout layoutOf(const TrackBlockSurvey& block) {
     layout.fillerByte = track.fillerByte;
     for (std::size_t j = 0; j < track.sectorCount; ++j) {
         layout.sectorIds.push_back(track.sectors[j].sector);
-        layout.sectorSizes.push_back(static_cast<std::uint32_t>(dsk::placedSectorSize(track, j)));
+        layout.sectorSizes.push_back(static_cast<std::uint32_t>(dsk::statedSectorSize(track.sectors[j].sizeCode)));
+        layout.storedLengths.push_back(track.sectors[j].dataLength);
     }
     return layout;
 }
 
 }  // namespace
+
+bool storedLengthsDiffer(const TrackLayout& layout) { return layout.storedLengths != layout.sectorSizes; }
 
 std::size_t trackOf(const ImageSurvey& survey, std::size_t p) { return dsk::trackAndSideOf(p, survey.disk.sides).track; }
 std::size_t sideOf(const ImageSurvey& survey, std::size_t p) { return dsk::trackAndSideOf(p, survey.disk.sides).side; }
