@@ -74,7 +74,8 @@ public:
             for (std::size_t p = 0; p < survey_.surveyedBlocks; ++p) {
                 if (survey_.blocks[p].tableEntry == 0) {
                     note(PackObstacle::Unformatted, p);
-                } else if (!hasSectors(survey_.blocks[p]) && survey_.blocks[p].track.fields.sectorCount != 0) {
+                } else if (!survey_.blocks[p].trackInfoInFile || !survey_.blocks[p].track.magicMatches ||
+                           survey_.blocks[p].plainReading.verdict != dsk::TrackVerdict::Readable) {
                     note(PackObstacle::UnreadableTracks, p);
                 }
             }

@@ -1,8 +1,12 @@
 // sekinfo held to the truth: what it says sekpeel gives is what sekpeel gives, and every command
 // it prints, run as printed, gives the status it predicts; where it says the sekpack command makes
 // the image again, sekpeel and sekpack together give back the image byte for byte but for the
-// creator. Over the fuzz seed images, images built in code, and the images other programs wrote.
+// creator; "the same disk" is the same bytes but for the creator and exactly the bytes it names;
+// "the same geometry" gives the same RAW image through sekpeel again; and what it says a RAW image
+// loses is what a reader written apart from the programs finds. Over the fuzz seed images, images
+// built in code, and the images other programs wrote.
 #include "support/fixtures.hpp"
+#include "support/image_losses.hpp"
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
 
@@ -12,7 +16,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -35,7 +43,120 @@ RunResult runPrinted(const std::vector<std::string>& words, const std::filesyste
 struct Verdict {
     int sekpeelStatus = -1;
     bool reproduces = false;
+    std::string makes;
+    bool roundTrip = false;  // the printed commands gave the image back as claimed
+    std::vector<std::string> reasons;
 };
+
+// The JSON names of the kinds of loss, as the second reader knows them.
+std::string lossJsonName(LossKind kind) {
+    switch (kind) {
+    case LossKind::DataCrcError: return "data-crc-error";
+    case LossKind::IdCrcError: return "id-crc-error";
+    case LossKind::DeletedData: return "deleted-data";
+    case LossKind::MissingAddressMark: return "missing-address-mark";
+    case LossKind::OtherStatusBits: return "other-status-bits";
+    case LossKind::WeakCopies: return "weak-copies";
+    case LossKind::TrackIdDiffers: return "track-id-differs";
+    case LossKind::SideIdDiffers: return "side-id-differs";
+    case LossKind::SizeCodeDiffers: return "size-code-differs";
+    case LossKind::StoredLengthDiffers: return "stored-length-differs";
+    }
+    return "?";
+}
+
+// Every sector that loses something, as one line of text, by sekinfo and by the second reader.
+void lossesAgree(const Bytes& image, const nlohmann::json& json) {
+    const auto reading = readImageLosses(image);
+    if (!reading) {  // a Disk-Info block cut short: no sector is known
+        EXPECT_TRUE(json.value("losses", nlohmann::json::array()).empty());
+        EXPECT_FALSE(json.value("loses_only_headers", true));
+        return;
+    }
+    std::vector<std::string> expected;
+    bool any = false;
+    for (const ImageSector& s : reading->sectors) {
+        if (s.losses.empty()) continue;
+        any = true;
+        std::string kinds;
+        for (const LossKind kind : s.losses) kinds += lossJsonName(kind) + " ";
+        expected.push_back(std::to_string(s.track) + "/" + std::to_string(s.side) + "/" + std::to_string(s.index) + " " +
+                           std::to_string(s.c) + "," + std::to_string(s.h) + "," + std::to_string(s.r) + "," + std::to_string(s.n) +
+                           " st " + std::to_string(s.st1) + "," + std::to_string(s.st2) + " size " + std::to_string(s.size) +
+                           " stored " + std::to_string(s.storedLength) + " copies " + std::to_string(s.copies) + " " + kinds);
+    }
+    std::vector<std::string> claimed;
+    for (const auto& r : json.value("losses", nlohmann::json::array())) {
+        std::string kinds;
+        for (const auto& kind : r.at("kinds")) kinds += kind.get<std::string>() + " ";
+        claimed.push_back(std::to_string(r.at("track").get<int>()) + "/" + std::to_string(r.at("side").get<int>()) + "/" +
+                          std::to_string(r.at("entry").get<int>()) + " " + std::to_string(r.at("c").get<int>()) + "," +
+                          std::to_string(r.at("h").get<int>()) + "," + std::to_string(r.at("r").get<int>()) + "," +
+                          std::to_string(r.at("n").get<int>()) + " st " + std::to_string(r.at("st1").get<int>()) + "," +
+                          std::to_string(r.at("st2").get<int>()) + " size " + std::to_string(r.at("size").get<int>()) +
+                          " stored " + std::to_string(r.at("stored_length").get<int>()) + " copies " +
+                          std::to_string(r.at("copies").get<int>()) + " " + kinds);
+    }
+    EXPECT_EQ(claimed, expected);
+    if (json.value("loses_only_headers", false)) {
+        EXPECT_FALSE(any);
+        EXPECT_TRUE(reading->complete);
+        EXPECT_EQ(reading->blocksWithoutMagic, 0u);
+    }
+}
+
+// Where two images of the same disk differ, in words the report's "differing_bytes" use:
+// ("disk-info", -1, offset), ("track-info", block, offset), ("padding", block, -1).
+using Place = std::tuple<std::string, long, long>;
+
+std::set<Place> differingPlaces(const Bytes& image, const Bytes& again) {
+    std::set<Place> places;
+    const std::size_t blocks = std::min<std::size_t>(std::size_t{image[0x30]} * image[0x31], 204);
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // start, length of each block
+    std::size_t at = 256;
+    for (std::size_t p = 0; p < blocks; ++p) {
+        spans.emplace_back(at, std::size_t{image[0x34 + p]} * 256);
+        at += spans.back().second;
+    }
+    for (std::size_t i = 0; i < std::min(image.size(), again.size()); ++i) {
+        if (image[i] == again[i]) continue;
+        if (i < 256) {
+            places.insert({"disk-info", -1, static_cast<long>(i)});
+            continue;
+        }
+        for (std::size_t p = 0; p < spans.size(); ++p) {
+            if (i < spans[p].first || i >= spans[p].first + spans[p].second) continue;
+            if (i < spans[p].first + 256) {
+                places.insert({"track-info", static_cast<long>(p), static_cast<long>(i - spans[p].first)});
+            } else {
+                places.insert({"padding", static_cast<long>(p), -1});
+            }
+        }
+    }
+    return places;
+}
+
+std::set<Place> claimedPlaces(const nlohmann::json& differing, std::size_t sides) {
+    std::set<Place> places;
+    for (const auto& bytes : differing) {
+        const std::string where = bytes.at("where");
+        if (where == "disk-info") {
+            for (const auto& offset : bytes.at("offsets")) places.insert({where, -1, offset.get<long>()});
+        }
+        if (where != "track-info" && where != "padding") continue;
+        for (const auto& span : bytes.at("places")) {
+            for (long track = span.at("tracks")[0]; track <= span.at("tracks")[1].get<long>(); ++track) {
+                const long p = track * static_cast<long>(sides) + span.at("side").get<long>();
+                if (where == "padding") {
+                    places.insert({where, p, -1});
+                } else {
+                    for (const auto& offset : bytes.at("offsets")) places.insert({where, p, offset.get<long>()});
+                }
+            }
+        }
+    }
+    return places;
+}
 
 // Checks every claim sekinfo makes about `image`, stored as `name`.
 Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk") {
@@ -66,18 +187,44 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
     if (peel.contains("command")) {
         const RunResult listed = runPrinted(peel.at("command").get<std::vector<std::string>>(), folder.path());
         EXPECT_EQ(listed.exitStatus, peel.value("command_status", -1)) << info.out;
-        EXPECT_NE(listed.exitStatus, 10) << "a list offered for numeric order must fit";
+        EXPECT_EQ(listed.exitStatus, 0) << "a list is offered for numeric order only where sekpeel converts with it";
     }
+    verdict.makes = pack.value("makes", std::string());
+    for (const auto& why : pack.value("why_not", nlohmann::json::array())) verdict.reasons.push_back(why.value("reason", ""));
     if (!packCommand.empty()) {
+        const Bytes rawRead = readFile(folder / packCommand[packCommand.size() - 2]);
         const RunResult packed = runPrinted(packCommand, folder.path());
         EXPECT_EQ(packed.exitStatus, 0) << info.out;
-        if (verdict.reproduces) {
-            const Bytes again = readFile(folder / packCommand.back());
-            EXPECT_TRUE(sameBytes(withCreatorOf(again, image), image)) << info.out;
+        const Bytes again = readFile(folder / packCommand.back());
+        if (verdict.makes == "image") {
+            verdict.roundTrip = sameBytes(withCreatorOf(again, image), image);
+            EXPECT_TRUE(verdict.roundTrip) << info.out;
+        } else if (verdict.makes == "same-disk") {
+            // The same bytes but for the creator and exactly the bytes named; bytes after the
+            // last track block are the image's alone.
+            const Bytes mine = withCreatorOf(again, image);
+            std::uint64_t after = 0;
+            for (const auto& bytes : pack.at("differing_bytes")) {
+                if (bytes.at("where") == "after-last-track") after = bytes.at("count");
+            }
+            EXPECT_EQ(mine.size() + after, image.size()) << info.out;
+            EXPECT_EQ(differingPlaces(image, mine), claimedPlaces(pack.at("differing_bytes"), json.value("sides", 1))) << info.out;
+            verdict.roundTrip = mine.size() + after == image.size() &&
+                                differingPlaces(image, mine) == claimedPlaces(pack.at("differing_bytes"), json.value("sides", 1));
+        } else if (verdict.makes == "same-geometry") {
+            // sekpeel of the new image gives the RAW image the command read.
+            EXPECT_EQ(runBuilt("SEKPEEL", {packCommand.back(), "again.raw"}, folder.path()).exitStatus, 0);
+            EXPECT_TRUE(sameBytes(readFile(folder / "again.raw"), rawRead)) << info.out;
+        } else {
+            ADD_FAILURE() << "a sekpack command that makes nothing named: " << info.out;
         }
+    } else {
+        EXPECT_TRUE(verdict.makes.empty() || verdict.makes == "none") << info.out;
     }
     if (json.value("kind", std::string()) == "extended-dsk") {
-        EXPECT_EQ(verdict.reproduces, !pack.contains("why_not"));
+        EXPECT_EQ(verdict.reproduces, verdict.makes == "image");
+        EXPECT_EQ(pack.contains("why_not"), verdict.makes != "image" && verdict.makes != "same-disk") << info.out;
+        lossesAgree(image, json);
     }
     return verdict;
 }
@@ -196,10 +343,19 @@ TEST(SekinfoConsistency, FuzzSeedImages) {
 TEST(SekinfoConsistency, ImagesOtherProgramsWrote) {
     const std::filesystem::path corpus = SEK_DSK_CORPUS;
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << corpus << " is missing: the images other programs wrote are not checked";
+    std::size_t converted = 0;
+    std::size_t madeAgain = 0;
+    std::size_t sameDisk = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         SCOPED_TRACE(entry.path().filename().string());
-        holdToTheTruth(readFile(entry.path()));
+        const Verdict verdict = holdToTheTruth(readFile(entry.path()));
+        converted += verdict.sekpeelStatus == 0 ? 1 : 0;
+        madeAgain += verdict.makes == "image" && verdict.roundTrip ? 1 : 0;
+        sameDisk += verdict.makes == "same-disk" && verdict.roundTrip ? 1 : 0;
     }
+    std::cout << "corpus: " << madeAgain << " of the " << converted
+              << " images sekpeel converts made again byte for byte but for the creator; " << sameDisk
+              << " more the same disk but for the header bytes named\n";
 }
 
 }  // namespace
