@@ -327,6 +327,91 @@ TEST(SekinfoConsistency, ImagesBuiltInCode) {
     }
 }
 
+DskPlan nineSectors() { return numberedImage(20, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}); }
+
+Bytes poked(Bytes image, std::size_t at, std::uint8_t value) {
+    image.at(at) = value;
+    return image;
+}
+
+// Each thing that keeps sekpack from making an image again is named as itself, and nothing else
+// is; bytes sekpack writes otherwise on the same disk are named instead of an obstacle.
+TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
+    DskPlan entryTrack = nineSectors();
+    entryTrack.trackBlocks[5].sectors[2].idTrack = 9;
+    DskPlan entrySide = nineSectors();
+    entrySide.trackBlocks[6].sectors[0].idSide = 1;
+    DskPlan dataLength = nineSectors();
+    dataLength.trackBlocks[3].sectors[4].dataLength = 500;
+    DskPlan deleted = nineSectors();
+    deleted.trackBlocks[2].sectors[0].status2 = 0x40;
+    DskPlan gap = nineSectors();
+    gap.trackBlocks[4].gap3Length = 0x52;
+    DskPlan numbers = nineSectors();
+    numbers.trackBlocks[7] = numberedTrack(7, 0, {2, 3, 4, 5, 6, 7, 8, 9, 10});
+    DskPlan unformatted = nineSectors();
+    unformatted.trackBlocks.pop_back();
+    std::vector<std::uint8_t> table(20, 19);
+    table[19] = 0;
+    unformatted.trackSizeTable = table;
+    DskPlan trackCodeZero = nineSectors();
+    for (TrackPlan& track : trackCodeZero.trackBlocks) track.sizeCode = 0;
+    DskPlan shorter = nineSectors();
+    shorter.trackBlocks[9] = numberedTrack(9, 0, {1, 2, 3, 4, 5, 6, 7, 8});
+    DskPlan emptyTrack = nineSectors();
+    emptyTrack.trackBlocks[1] = numberedTrack(1, 0, {});
+    DskPlan rotated = nineSectors();
+    for (int t = 0; t < 20; ++t) {
+        std::vector<int> ids;
+        for (int k = 0; k < 9; ++k) ids.push_back((k + 9 - t % 9) % 9 + 1);
+        rotated.trackBlocks[t] = numberedTrack(t, 0, ids);
+    }
+    DskPlan noSectors = numberedImage(20, 1, {});
+    DskPlan weak = nineSectors();
+    weak.trackBlocks[0].sectors[7].data.resize(1536, 0xAA);  // three copies of a weak sector
+    weak.trackBlocks[0].sectors[7].status1 = 0x20;
+    weak.trackBlocks[0].sectors[7].status2 = 0x20;
+    const Bytes plain = dskImage(nineSectors());
+
+    struct Case {
+        std::string name;
+        Bytes image;
+        std::string makes;
+        std::vector<std::string> reasons;
+    };
+    const std::vector<Case> cases = {
+        {"TooFewTracks", dskImage(numberedImage(19, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9})), "none", {"tracks"}},
+        {"CInAnEntry", dskImage(entryTrack), "same-geometry", {"track-side-ids"}},
+        {"HInAnEntry", dskImage(entrySide), "same-geometry", {"track-side-ids"}},
+        {"DataLength", dskImage(dataLength), "same-geometry", {"data-lengths"}},
+        {"DeletedData", dskImage(deleted), "same-geometry", {"status-bytes"}},
+        {"Gap", dskImage(gap), "same-geometry", {"gap-or-filler"}},
+        {"SectorNumbers", dskImage(numbers), "same-geometry", {"sector-numbers"}},
+        {"Unformatted", dskImage(unformatted), "none", {"unformatted-tracks"}},
+        {"TrackSizeCodeZero", dskImage(trackCodeZero), "same-geometry", {"size-codes"}},
+        {"FewerSectors", dskImage(shorter), "none", {"tracks-differ"}},
+        {"EmptyTrackShiftsTheRest", dskImage(emptyTrack), "none", {"tracks-differ"}},
+        {"RotatedOrders", dskImage(rotated), "same-geometry", {"sector-order"}},
+        {"NoSectors", dskImage(noSectors), "none", {"no-sectors"}},
+        {"WeakSector", dskImage(weak), "none", {"sekpeel-fails", "unreadable-tracks", "tracks-differ", "status-bytes", "data-lengths"}},
+        {"CpcData", dskImage(numberedImage(20, 1, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5})), "image", {}},
+        {"NumberedFromZeroTwoSides", dskImage(numberedImage(20, 2, {3, 0, 4, 1, 2}, 1)), "image", {}},
+        {"DataRate", poked(plain, 256 + 5 * 19 * 256 + 0x12, 1), "same-disk", {}},
+        {"RecordingMode", poked(poked(plain, 256 + 0x13, 2), 256 + 19 * 256 + 0x13, 2), "same-disk", {}},
+        {"DiskInfoByte", poked(plain, 0x33, 0x13), "same-disk", {}},
+        {"BytesAfterTheLastTrack", concat({plain, Bytes(7, 0x1A)}), "same-disk", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Verdict verdict = holdToTheTruth(c.image);
+        EXPECT_EQ(verdict.makes, c.makes);
+        EXPECT_EQ(verdict.reasons, c.reasons);
+        if (c.makes == "image" || c.makes == "same-disk") {
+            EXPECT_TRUE(verdict.roundTrip);
+        }
+    }
+}
+
 // The seeds of the sekpeel fuzz target: its options (33 bytes) and then the image.
 TEST(SekinfoConsistency, FuzzSeedImages) {
     int count = 0;
