@@ -51,7 +51,7 @@ constexpr std::array<Words<PackObstacle>, 16> kObstacles{{
     {PackObstacle::TrackCount, "tracks", "sekpack makes 20 to 102 tracks per side"},
     {PackObstacle::SectorCount, "sectors", "sekpack makes 5 to 29 sectors per track"},
     {PackObstacle::Unformatted, "unformatted-tracks", "unformatted"},
-    {PackObstacle::UnreadableTracks, "unreadable-tracks", "tracks sekpeel cannot read"},
+    {PackObstacle::UnreadableTracks, "unreadable-tracks", "not readable by sekpeel"},
     {PackObstacle::GeometryDiffers, "tracks-differ",
      "sector count or sizes (by the entries' size codes, as sekpeel reads them) differ from the first track with sectors"},
     {PackObstacle::SizeCodes, "size-codes", "size codes that are not the track's one code 0 to 3 in every entry"},

@@ -61,6 +61,11 @@ std::string layoutText(const TrackLayout& layout) {
     }
     text += " bytes";
     if (storedLengthsDiffer(layout)) text += " stored in " + joined(layout.storedLengths, ",") + " bytes";
+    // The track's own code, which sekpeel reads the sectors by, where the entries name other sizes.
+    if (std::any_of(layout.sectorSizes.begin(), layout.sectorSizes.end(),
+                    [&](std::uint32_t size) { return size != dsk::statedSectorSize(layout.sizeCode); })) {
+        text += " (track size code " + std::to_string(layout.sizeCode) + ")";
+    }
     text += ", IDs";
     for (const std::uint8_t id : layout.sectorIds) text.append(" ").append(cli::hexByte(id));
     return text + " (hex)" + gapAndFiller;
