@@ -105,6 +105,35 @@ void lossesAgree(const Bytes& image, const nlohmann::json& json) {
     }
 }
 
+// Each run's sector IDs, sizes and stored lengths are those of every track it names, as the
+// second reader finds them.
+void layoutsAgree(const Bytes& image, const nlohmann::json& json) {
+    const auto reading = readImageLosses(image);
+    if (!reading) return;
+    for (const auto& run : json.value("runs", nlohmann::json::array())) {
+        if (run.value("state", "") != "formatted") continue;
+        const auto ids = run.at("sector_ids").get<std::vector<int>>();
+        const auto sizes = run.at("sector_sizes").get<std::vector<std::size_t>>();
+        const auto stored = run.value("stored_lengths", sizes);
+        for (int track = run.at("tracks")[0]; track <= run.at("tracks")[1].get<int>(); ++track) {
+            for (int side = run.at("sides")[0]; side <= run.at("sides")[1].get<int>(); ++side) {
+                std::vector<int> foundIds;
+                std::vector<std::size_t> foundSizes;
+                std::vector<std::size_t> foundStored;
+                for (const ImageSector& s : reading->sectors) {
+                    if (s.track != track || s.side != side) continue;
+                    foundIds.push_back(s.r);
+                    foundSizes.push_back(s.size);
+                    foundStored.push_back(s.storedLength);
+                }
+                EXPECT_EQ(foundIds, ids) << "track " << track << " side " << side;
+                EXPECT_EQ(foundSizes, sizes) << "track " << track << " side " << side;
+                EXPECT_EQ(foundStored, stored) << "track " << track << " side " << side;
+            }
+        }
+    }
+}
+
 // Where two images of the same disk differ, in words the report's "differing_bytes" use:
 // ("disk-info", -1, offset), ("track-info", block, offset), ("padding", block, -1).
 using Place = std::tuple<std::string, long, long>;
@@ -225,6 +254,7 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
         EXPECT_EQ(verdict.reproduces, verdict.makes == "image");
         EXPECT_EQ(pack.contains("why_not"), verdict.makes != "image" && verdict.makes != "same-disk") << info.out;
         lossesAgree(image, json);
+        layoutsAgree(image, json);
     }
     return verdict;
 }
@@ -419,6 +449,14 @@ TEST(SekinfoConsistency, FuzzSeedImages) {
         SCOPED_TRACE(entry.path().filename().string());
         const Bytes seed = readFile(entry.path());
         holdToTheTruth(Bytes(seed.begin() + std::min<std::ptrdiff_t>(33, static_cast<std::ptrdiff_t>(seed.size())), seed.end()));
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+    // The seeds of the sekinfo fuzz target are whole files.
+    count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SEK_SEKINFO_FUZZ_SEEDS)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        holdToTheTruth(readFile(entry.path()));
         ++count;
     }
     EXPECT_GT(count, 0);
