@@ -141,6 +141,10 @@ void writePack(JsonWriter& json, const FileReport& report) {
         json.key("command");
         json.strings(report.packCommand);
     }
+    if (report.pack.command == PackReproduction::Command::SameGeometry) {
+        json.key("geometry_tracks");
+        json.number(report.pack.geometryTracks);
+    }
     if (report.pack.command == PackReproduction::Command::SameDisk) {
         json.key("differing_bytes");
         json.beginArray();

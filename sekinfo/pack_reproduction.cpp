@@ -177,6 +177,8 @@ private:
             if (entry.dataLength != dsk::statedSectorSize(entry.sizeCode)) note(PackObstacle::DataLengths, p);
         }
         if (!geometryHolds) note(PackObstacle::GeometryDiffers, p);
+        geometryAt_[p] = geometryHolds;
+        holdsSectors_[p] = readable && track.sectorCount > 0;
         if (!numbers) note(PackObstacle::SectorNumbers, p);
         if (!block.onlyNamedBytes) differs(DifferingBytes::Where::TrackInfo, p, block.otherBytes);
         if (!block.paddingIsZero) differs(DifferingBytes::Where::Padding, p);
@@ -233,10 +235,10 @@ private:
         if (!sekpackPlacesEverySector()) note(PackObstacle::SectorOrder);
     }
 
-    std::vector<std::string> commandOptions(bool numbered) const {
+    std::vector<std::string> commandOptions(bool numbered, std::size_t tracks = 0) const {
         std::vector<std::string> options;
         if (!twoSided()) options.push_back("-o");
-        options.push_back("-t" + std::to_string(survey_.disk.tracks));
+        options.push_back("-t" + std::to_string(tracks != 0 ? tracks : survey_.disk.tracks));
         options.push_back("-s" + std::to_string(geometry_.sectors));
         options.push_back("-l" + std::to_string(geometry_.sizeCode.value_or(0)));
         if (numbered && geometry_.firstSector != cli::kDefaultFirstSector) options.push_back("-b" + cli::hexByte(geometry_.firstSector));
@@ -284,15 +286,24 @@ private:
         result_.differingBytes.clear();
         // The same geometry: sekpeel's RAW image of the new image is the one the command read,
         // so every track block must hold the geometry, read at its sizes, at its place.
-        const bool geometryFits = geometry_.sizeCode && cli::kSectorsPerTrack.holds(static_cast<std::int64_t>(geometry_.sectors)) &&
-                                  cli::kSizeCode.holds(*geometry_.sizeCode) && !obstacleAt(PackObstacle::TrackCount) &&
+        // Tracks after the last that holds sectors give the RAW image nothing: the command makes
+        // the tracks up to that one. Every block before it must hold the geometry, or the RAW
+        // image's sectors would land on other tracks.
+        std::size_t made = 0;
+        for (std::size_t p = 0; p < survey_.surveyedBlocks; ++p) {
+            if (holdsSectors_[p]) made = p + 1;
+        }
+        const bool everyBlockHolds = made > 0 && made % sides() == 0 &&
+                                     std::all_of(geometryAt_.begin(), geometryAt_.begin() + static_cast<std::ptrdiff_t>(made), [](bool holds) { return holds; });
+        const std::size_t tracks = made / sides();
+        const bool geometryFits = everyBlockHolds && geometry_.sizeCode && cli::kSectorsPerTrack.holds(static_cast<std::int64_t>(geometry_.sectors)) &&
+                                  cli::kSizeCode.holds(*geometry_.sizeCode) && cli::kTracksPerSide.holds(static_cast<std::int64_t>(tracks)) &&
                                   !obstacleAt(PackObstacle::Sides) && !obstacleAt(PackObstacle::SekpeelFails) &&
-                                  !obstacleAt(PackObstacle::NoSectors) && !obstacleAt(PackObstacle::Unformatted) &&
-                                  !obstacleAt(PackObstacle::UnreadableTracks) &&
-                                  !obstacleAt(PackObstacle::GeometryDiffers);
+                                  !obstacleAt(PackObstacle::NoSectors);
         if (geometryFits) {
             result_.command = PackReproduction::Command::SameGeometry;
-            result_.options = commandOptions(false);
+            result_.geometryTracks = tracks;
+            result_.options = commandOptions(false, tracks);
         }
         return result_;
     }
@@ -301,6 +312,8 @@ private:
     const PeelPrediction& peel_;
     Geometry geometry_;
     std::vector<std::string> lists_;
+    std::vector<bool> geometryAt_ = std::vector<bool>(dsk::kMaxTrackBlocks);    // the block holds the first track's geometry
+    std::vector<bool> holdsSectors_ = std::vector<bool>(dsk::kMaxTrackBlocks);  // sekpeel takes sectors from it
     PackReproduction result_;
 };
 

@@ -59,6 +59,7 @@ struct PackReproduction {
     bool reproduces = false;
     // The options of the command without file names, as `command` says.
     std::vector<std::string> options;
+    std::size_t geometryTracks = 0;  // SameGeometry: the tracks it makes, through the last that holds sectors
     std::vector<ObstacleAt> obstacles;             // each at most once, in the order of the enumeration
     std::vector<DifferingBytes> differingBytes;    // SameDisk: every byte but the creator's that differs
 };

@@ -91,18 +91,28 @@ std::string tracksText(const std::vector<std::pair<std::size_t, std::size_t>>& r
 
 // The tracks of each side in turn, each side named on a disk of more than one.
 std::string spansText(const ImageSurvey& survey, const std::vector<TrackSpan>& places) {
-    std::vector<std::string> bySide;
+    // The tracks of each side; sides with the same tracks are named together.
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> bySide;
     for (std::size_t side = 0; side < 256; ++side) {
         std::vector<std::pair<std::size_t, std::size_t>> runs;
         for (const TrackSpan& span : places) {
             if (span.side == side) runs.emplace_back(span.firstTrack, span.lastTrack);
         }
         if (runs.empty()) continue;
-        std::string text = tracksText(runs);
-        if (survey.disk.sides > 1) text += ", side " + std::to_string(side);
-        bySide.push_back(text);
+        const std::string tracks = tracksText(runs);
+        if (!bySide.empty() && bySide.back().first == tracks && bySide.back().second.back() + 1 == side) {
+            bySide.back().second.push_back(side);
+        } else {
+            bySide.push_back({tracks, {side}});
+        }
     }
-    return joined(bySide, "; ");
+    std::vector<std::string> parts;
+    for (const auto& [tracks, sides] : bySide) {
+        std::string text = tracks;
+        if (survey.disk.sides > 1) text += ", " + rangeText(sides.front(), sides.back(), "side", "sides");
+        parts.push_back(text);
+    }
+    return joined(parts, "; ");
 }
 
 std::string lossPlaceText(const ImageSurvey& survey, const LossSummary& summary) {
@@ -174,7 +184,11 @@ void writePackLines(std::ostream& out, const FileReport& report) {
         out << obstacleText(at.obstacle) << '\n';
     }
     if (report.pack.command == PackReproduction::Command::SameGeometry) {
-        out << "  sekpack of the same geometry: " << commandLine(report.packCommand) << '\n';
+        out << "  sekpack of the same geometry";
+        if (report.pack.geometryTracks != report.survey.disk.tracks) {
+            out << ", " << rangeText(0, report.pack.geometryTracks - 1, "track", "tracks") << " (the tracks after them hold no sectors)";
+        }
+        out << ": " << commandLine(report.packCommand) << '\n';
     } else {
         out << "  " << kNoSameGeometry << '\n';
     }
