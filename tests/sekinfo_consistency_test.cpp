@@ -397,6 +397,9 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
         rotated.trackBlocks[t] = numberedTrack(t, 0, ids);
     }
     DskPlan noSectors = numberedImage(20, 1, {});
+    DskPlan trailingEmpty = numberedImage(22, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    trailingEmpty.trackBlocks[20] = numberedTrack(20, 0, {});
+    trailingEmpty.trackBlocks[21] = numberedTrack(21, 0, {});
     DskPlan weak = nineSectors();
     weak.trackBlocks[0].sectors[7].data.resize(1536, 0xAA);  // three copies of a weak sector
     weak.trackBlocks[0].sectors[7].status1 = 0x20;
@@ -421,6 +424,7 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
         {"TrackSizeCodeZero", dskImage(trackCodeZero), "same-geometry", {"size-codes"}},
         {"FewerSectors", dskImage(shorter), "none", {"tracks-differ"}},
         {"EmptyTrackShiftsTheRest", dskImage(emptyTrack), "none", {"tracks-differ"}},
+        {"EmptyTracksAtTheEnd", dskImage(trailingEmpty), "same-geometry", {"tracks-differ"}},
         {"RotatedOrders", dskImage(rotated), "same-geometry", {"sector-order"}},
         {"NoSectors", dskImage(noSectors), "none", {"no-sectors"}},
         {"WeakSector", dskImage(weak), "none", {"sekpeel-fails", "unreadable-tracks", "tracks-differ", "status-bytes", "data-lengths"}},
