@@ -84,6 +84,15 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
+constexpr std::array<Words<ReportWords>, 5> kReportWords{{
+    {ReportWords::DataRate, "data-rate", "data rate"},
+    {ReportWords::RecordingMode, "recording-mode", "recording mode"},
+    {ReportWords::LosesOnlyHeaders, "loses-only-headers",
+     "a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)"},
+    {ReportWords::RawDoesNotKeep, "raw-does-not-keep", "a RAW image does not keep:"},
+    {ReportWords::NoSameGeometry, "no-same-geometry", "no sekpack command makes the same geometry"},
+}};
+
 template <typename Fact, std::size_t count>
 const Words<Fact>& wordsOf(const std::array<Words<Fact>, count>& table, Fact fact) {
     for (const Words<Fact>& words : table) {
@@ -105,5 +114,6 @@ std::string_view lossText(SectorLoss loss) { return wordsOf(kLosses, loss).text;
 std::string_view lossName(SectorLoss loss) { return wordsOf(kLosses, loss).name; }
 std::string_view differingText(DifferingBytes::Where where) { return wordsOf(kDiffering, where).text; }
 std::string_view differingName(DifferingBytes::Where where) { return wordsOf(kDiffering, where).name; }
+std::string_view reportWords(ReportWords words) { return wordsOf(kReportWords, words).text; }
 
 }  // namespace sekinfo

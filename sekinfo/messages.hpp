@@ -36,13 +36,8 @@ inline constexpr std::string_view kReadError = "read error";
 // Bytes sekpack writes otherwise when it makes the same disk; "%1" the offsets or the count.
 [[nodiscard]] std::string_view differingText(DifferingBytes::Where where);
 [[nodiscard]] std::string_view differingName(DifferingBytes::Where where);
-// The words for bytes of the Track-Info block that other writers fill.
-inline constexpr std::string_view kDataRate = "data rate";
-inline constexpr std::string_view kRecordingMode = "recording mode";
-// Sentences of the Extended report.
-inline constexpr std::string_view kLosesOnlyHeaders =
-    "a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)";
-inline constexpr std::string_view kRawDoesNotKeep = "a RAW image does not keep:";
-inline constexpr std::string_view kNoSameGeometry = "no sekpack command makes the same geometry";
+// Words of the Extended report that are no diagnostics.
+enum class ReportWords { DataRate, RecordingMode, LosesOnlyHeaders, RawDoesNotKeep, NoSameGeometry };
+[[nodiscard]] std::string_view reportWords(ReportWords words);
 
 }  // namespace sekinfo

@@ -125,11 +125,11 @@ void writeLosses(std::ostream& out, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
     if (report.losses.sectors.empty()) {
         if (report.losses.everyBlockRead && survey.fileLength && *survey.fileLength >= survey.tableLength) {
-            out << "  " << kLosesOnlyHeaders << '\n';
+            out << "  " << reportWords(ReportWords::LosesOnlyHeaders) << '\n';
         }
         return;
     }
-    out << "  " << kRawDoesNotKeep << '\n';
+    out << "  " << reportWords(ReportWords::RawDoesNotKeep) << '\n';
     for (const LossSummary& summary : summarizeLosses(report.losses)) {
         const std::string copies = summary.fewestCopies == summary.mostCopies
                                        ? std::to_string(summary.fewestCopies)
@@ -146,8 +146,8 @@ std::string differingBytesText(const ImageSurvey& survey, const DifferingBytes& 
         std::string text = "0x" + cli::hexByte(static_cast<std::uint8_t>(i));
         if (bytes.where == DifferingBytes::Where::TrackInfo) {
             switch (dsk::unnamedTrackByte(i)) {
-            case dsk::UnnamedTrackByte::DataRate: text.append(" (").append(kDataRate).append(")"); break;
-            case dsk::UnnamedTrackByte::RecordingMode: text.append(" (").append(kRecordingMode).append(")"); break;
+            case dsk::UnnamedTrackByte::DataRate: text.append(" (").append(reportWords(ReportWords::DataRate)).append(")"); break;
+            case dsk::UnnamedTrackByte::RecordingMode: text.append(" (").append(reportWords(ReportWords::RecordingMode)).append(")"); break;
             case dsk::UnnamedTrackByte::Other: break;
             }
         }
@@ -190,7 +190,7 @@ void writePackLines(std::ostream& out, const FileReport& report) {
         }
         out << ": " << commandLine(report.packCommand) << '\n';
     } else {
-        out << "  " << kNoSameGeometry << '\n';
+        out << "  " << reportWords(ReportWords::NoSameGeometry) << '\n';
     }
 }
 
