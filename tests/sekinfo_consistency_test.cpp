@@ -19,6 +19,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -103,6 +104,45 @@ void lossesAgree(const Bytes& image, const nlohmann::json& json) {
         EXPECT_TRUE(reading->complete);
         EXPECT_EQ(reading->blocksWithoutMagic, 0u);
     }
+}
+
+// The text report's summary of losses counts, kind by kind, the sectors of the JSON records.
+void textLossesAgree(const std::string& text, const nlohmann::json& json) {
+    const std::vector<std::pair<std::string, std::string>> words = {
+        {"data-crc-error", "with a data CRC error"},
+        {"id-crc-error", "with an ID CRC error"},
+        {"deleted-data", "with deleted data"},
+        {"missing-address-mark", "with a missing address mark"},
+        {"other-status-bits", "with other status bits"},
+        {"weak-copies", "copies (weak)"},
+        {"track-id-differs", "whose C differs from the track"},
+        {"side-id-differs", "whose H differs from the side"},
+        {"size-code-differs", "whose N differs from the track's size code"},
+        {"stored-length-differs", "stored in a length other than their size"},
+    };
+    std::map<std::string, std::size_t> inText;
+    std::map<std::string, std::size_t> inJson;
+    std::istringstream lines(text);
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "  a RAW image does not keep:") {
+            inside = true;
+            continue;
+        }
+        if (line.rfind("    ", 0) != 0) inside = false;
+        if (!inside) continue;
+        const std::size_t colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::size_t count = std::stoul(line.substr(colon + 2));
+        for (const auto& [kind, phrase] : words) {
+            if (line.find(phrase) != std::string::npos) inText[kind] += count;
+        }
+    }
+    for (const auto& record : json.value("losses", nlohmann::json::array())) {
+        for (const auto& kind : record.at("kinds")) ++inJson[kind.get<std::string>()];
+    }
+    EXPECT_EQ(inText, inJson) << text;
+    EXPECT_EQ(text.find("it loses nothing but the headers") != std::string::npos, json.value("loses_only_headers", false)) << text;
 }
 
 // Each run's sector IDs, sizes and stored lengths are those of every track it names, as the
@@ -251,6 +291,7 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
         EXPECT_TRUE(verdict.makes.empty() || verdict.makes == "none") << info.out;
     }
     if (json.value("kind", std::string()) == "extended-dsk") {
+        textLossesAgree(runBuilt("SEKINFO", {name}, folder.path()).out, json);
         EXPECT_EQ(verdict.reproduces, verdict.makes == "image");
         EXPECT_EQ(pack.contains("why_not"), verdict.makes != "image" && verdict.makes != "same-disk") << info.out;
         lossesAgree(image, json);
