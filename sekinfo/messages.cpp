@@ -44,7 +44,7 @@ constexpr std::array<Words<TrackProblem>, 9> kProblems{{
     {TrackProblem::DataPastEnd, "data-past-end", "its sector data runs past the end of the file"},
 }};
 
-constexpr std::array<Words<PackObstacle>, 16> kObstacles{{
+constexpr std::array<Words<PackObstacle>, 19> kObstacles{{
     {PackObstacle::SekpeelFails, "sekpeel-fails", "sekpeel does not convert it"},
     {PackObstacle::NoSectors, "no-sectors", "it holds no sectors"},
     {PackObstacle::Sides, "sides", "sekpack makes images of 1 or 2 sides"},
@@ -61,6 +61,10 @@ constexpr std::array<Words<PackObstacle>, 16> kObstacles{{
     {PackObstacle::StatusBytes, "status-bytes", "sectors with status bytes (ST1, ST2)"},
     {PackObstacle::DataLengths, "data-lengths", "data lengths other than the sector size"},
     {PackObstacle::GapOrFiller, "gap-or-filler", "GAP 3 length or filler byte other than the first track's"},
+    {PackObstacle::OtherBytes, "other-bytes",
+     "Disk-Info or Track-Info bytes that sekpack leaves zero (such as data rate and recording mode)"},
+    {PackObstacle::Padding, "padding", "bytes after a track's sectors that are not zero"},
+    {PackObstacle::TrailingBytes, "trailing-bytes", "bytes after the last track block"},
     {PackObstacle::FileLength, "file-length", "the file is shorter than its track size table gives, or its size is unknown"},
 }};
 

@@ -55,6 +55,12 @@ void addPlace(std::vector<TrackSpan>& places, std::size_t track, std::size_t sid
     places.push_back({track, track, side});
 }
 
+void addPlaces(std::vector<TrackSpan>& places, const std::vector<TrackSpan>& more) {
+    for (const TrackSpan& span : more) {
+        for (std::size_t track = span.firstTrack; track <= span.lastTrack; ++track) addPlace(places, track, span.side);
+    }
+}
+
 class Matcher {
 public:
     Matcher(const ImageSurvey& survey, const PeelPrediction& peel) : survey_(survey), peel_(peel) {}
@@ -181,7 +187,9 @@ private:
         holdsSectors_[p] = readable && track.sectorCount > 0;
         if (!numbers) note(PackObstacle::SectorNumbers, p);
         if (!block.onlyNamedBytes) differs(DifferingBytes::Where::TrackInfo, p, block.otherBytes);
-        if (!block.paddingIsZero) differs(DifferingBytes::Where::Padding, p);
+        // Padding the file cuts short is no padding that holds other bytes.
+        const bool paddingInFile = survey_.fileLength && *survey_.fileLength >= block.offset + std::uint64_t{block.tableEntry} * dsk::kBlockSize;
+        if (readable && paddingInFile && !block.paddingIsZero) differs(DifferingBytes::Where::Padding, p);
     }
 
     // Sector numbers as list numbers: k for sector b+k-1.
@@ -282,6 +290,31 @@ private:
             result_.reproduces = result_.differingBytes.empty();
             result_.options = commandOptions(true);
             return result_;
+        }
+        // Where sekpack cannot make the disk, the bytes it would write otherwise are reasons too.
+        for (const DifferingBytes& bytes : result_.differingBytes) {
+            switch (bytes.where) {
+            case DifferingBytes::Where::DiskInfo: note(PackObstacle::OtherBytes); break;
+            case DifferingBytes::Where::TrackInfo: addPlaces(note(PackObstacle::OtherBytes).places, bytes.places); break;
+            case DifferingBytes::Where::Padding: addPlaces(note(PackObstacle::Padding).places, bytes.places); break;
+            case DifferingBytes::Where::AfterLastTrack: note(PackObstacle::TrailingBytes); break;
+            }
+        }
+        std::sort(result_.obstacles.begin(), result_.obstacles.end(),
+                  [](const ObstacleAt& a, const ObstacleAt& b) { return a.obstacle < b.obstacle; });
+        for (ObstacleAt& at : result_.obstacles) {
+            std::stable_sort(at.places.begin(), at.places.end(), [](const TrackSpan& a, const TrackSpan& b) {
+                return a.side != b.side ? a.side < b.side : a.firstTrack < b.firstTrack;
+            });
+            std::vector<TrackSpan> merged;
+            for (const TrackSpan& span : at.places) {
+                if (!merged.empty() && merged.back().side == span.side && merged.back().lastTrack + 1 >= span.firstTrack) {
+                    merged.back().lastTrack = std::max(merged.back().lastTrack, span.lastTrack);
+                } else {
+                    merged.push_back(span);
+                }
+            }
+            at.places = merged;
         }
         result_.differingBytes.clear();
         // The same geometry: sekpeel's RAW image of the new image is the one the command read,

@@ -29,6 +29,9 @@ enum class PackObstacle {
     StatusBytes,
     DataLengths,
     GapOrFiller,
+    OtherBytes,
+    Padding,
+    TrailingBytes,
     FileLength,
 };
 

@@ -446,6 +446,10 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
     weak.trackBlocks[0].sectors[7].status1 = 0x20;
     weak.trackBlocks[0].sectors[7].status2 = 0x20;
     const Bytes plain = dskImage(nineSectors());
+    const Bytes nineteen = dskImage(numberedImage(19, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // Five 128-byte sectors leave 128 bytes of padding in each 1024-byte track block.
+    const Bytes padded = dskImage(numberedImage(20, 1, {1, 2, 3, 4, 5}, 0));
+    const Bytes paddedNineteen = dskImage(numberedImage(19, 1, {1, 2, 3, 4, 5}, 0));
 
     struct Case {
         std::string name;
@@ -475,6 +479,10 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
         {"RecordingMode", poked(poked(plain, 256 + 0x13, 2), 256 + 19 * 256 + 0x13, 2), "same-disk", {}},
         {"DiskInfoByte", poked(plain, 0x33, 0x13), "same-disk", {}},
         {"BytesAfterTheLastTrack", concat({plain, Bytes(7, 0x1A)}), "same-disk", {}},
+        {"Padding", poked(poked(padded, 256 + 3 * 1024 + 896 + 5, 0x55), 256 + 4 * 1024 + 1000, 1), "same-disk", {}},
+        {"TooFewTracksAndDataRate", poked(nineteen, 256 + 0x12, 1), "none", {"tracks", "other-bytes"}},
+        {"TooFewTracksAndPadding", poked(paddedNineteen, 256 + 896, 0x55), "none", {"tracks", "padding"}},
+        {"TooFewTracksAndBytesAfter", concat({nineteen, Bytes(5, 1)}), "none", {"tracks", "trailing-bytes"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
