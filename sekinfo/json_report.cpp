@@ -145,6 +145,16 @@ void writePack(JsonWriter& json, const FileReport& report) {
         json.key("geometry_tracks");
         json.number(report.pack.geometryTracks);
     }
+    if (report.pack.command == PackReproduction::Command::None && !report.pack.geometryBreaks.empty() && report.pack.geometrySize != 0) {
+        json.key("geometry_breaks");
+        json.beginObject();
+        json.key("sectors");
+        json.number(report.pack.geometrySectors);
+        json.key("sector_size");
+        json.number(report.pack.geometrySize);
+        writeSpans(json, report.pack.geometryBreaks);
+        json.endObject();
+    }
     if (report.pack.command == PackReproduction::Command::SameDisk) {
         json.key("differing_bytes");
         json.beginArray();

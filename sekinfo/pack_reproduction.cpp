@@ -156,6 +156,7 @@ private:
         const dsk::TrackInfoBlock& track = block.track.fields;
         if (!block.trackInfoInFile || !block.track.magicMatches || track.sectorCount > dsk::kMaxSectorsPerTrack) {
             note(PackObstacle::UnreadableTracks, p);
+            holdsSectors_[p] = true;  // for all one knows
             return;
         }
         // A track sekpeel cannot read still tells what else keeps sekpack from making it.
@@ -184,7 +185,7 @@ private:
         }
         if (!geometryHolds) note(PackObstacle::GeometryDiffers, p);
         geometryAt_[p] = geometryHolds;
-        holdsSectors_[p] = readable && track.sectorCount > 0;
+        holdsSectors_[p] = !readable || track.sectorCount > 0;
         if (!numbers) note(PackObstacle::SectorNumbers, p);
         if (!block.onlyNamedBytes) differs(DifferingBytes::Where::TrackInfo, p, block.otherBytes);
         // Padding the file cuts short is no padding that holds other bytes.
@@ -326,6 +327,11 @@ private:
         for (std::size_t p = 0; p < survey_.surveyedBlocks; ++p) {
             if (holdsSectors_[p]) made = p + 1;
         }
+        for (std::size_t p = 0; p < made; ++p) {
+            if (!geometryAt_[p]) addPlace(result_.geometryBreaks, trackOf(survey_, p), sideOf(survey_, p));
+        }
+        result_.geometrySectors = geometry_.sectors;
+        result_.geometrySize = geometry_.sizeCode ? dsk::statedSectorSize(*geometry_.sizeCode) : 0;
         const bool everyBlockHolds = made > 0 && made % sides() == 0 &&
                                      std::all_of(geometryAt_.begin(), geometryAt_.begin() + static_cast<std::ptrdiff_t>(made), [](bool holds) { return holds; });
         const std::size_t tracks = made / sides();
@@ -346,7 +352,7 @@ private:
     Geometry geometry_;
     std::vector<std::string> lists_;
     std::vector<bool> geometryAt_ = std::vector<bool>(dsk::kMaxTrackBlocks);    // the block holds the first track's geometry
-    std::vector<bool> holdsSectors_ = std::vector<bool>(dsk::kMaxTrackBlocks);  // sekpeel takes sectors from it
+    std::vector<bool> holdsSectors_ = std::vector<bool>(dsk::kMaxTrackBlocks);  // it has sectors, or may have
     PackReproduction result_;
 };
 

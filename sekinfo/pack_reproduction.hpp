@@ -63,6 +63,12 @@ struct PackReproduction {
     // The options of the command without file names, as `command` says.
     std::vector<std::string> options;
     std::size_t geometryTracks = 0;  // SameGeometry: the tracks it makes, through the last that holds sectors
+    // The tracks before the last that holds sectors whose sector count or sizes are not the first
+    // such track's (or that sekpeel does not read at those sizes): each keeps a command of the
+    // same geometry from making the RAW image again.
+    std::vector<TrackSpan> geometryBreaks;
+    std::size_t geometrySectors = 0;
+    std::size_t geometrySize = 0;  // bytes; 0 when the first track's sectors differ in size
     std::vector<ObstacleAt> obstacles;             // each at most once, in the order of the enumeration
     std::vector<DifferingBytes> differingBytes;    // SameDisk: every byte but the creator's that differs
 };

@@ -190,7 +190,14 @@ void writePackLines(std::ostream& out, const FileReport& report) {
         }
         out << ": " << commandLine(report.packCommand) << '\n';
     } else {
-        out << "  " << reportWords(ReportWords::NoSameGeometry) << '\n';
+        out << "  " << reportWords(ReportWords::NoSameGeometry);
+        if (!report.pack.geometryBreaks.empty() && report.pack.geometrySize != 0) {
+            out << ": "
+                << cli::fillIn(reportWords(ReportWords::GeometryBreaks), spansText(survey, report.pack.geometryBreaks),
+                               plural(report.pack.geometrySectors, "sector", "sectors") + " of " +
+                                   plural(report.pack.geometrySize, "byte", "bytes"));
+        }
+        out << '\n';
     }
 }
 

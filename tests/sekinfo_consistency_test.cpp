@@ -174,6 +174,46 @@ void layoutsAgree(const Bytes& image, const nlohmann::json& json) {
     }
 }
 
+// The tracks said to break the first track's geometry are those, up to the last track that holds
+// sectors, that hold another count or size, or sectors stored otherwise than at their size.
+void geometryBreaksAgree(const Bytes& image, const nlohmann::json& json, const nlohmann::json& breaks) {
+    const auto reading = readImageLosses(image);
+    ASSERT_TRUE(reading.has_value());
+    const std::size_t sides = std::max(1, json.value("sides", 1));
+    std::set<std::size_t> said;
+    for (const auto& span : breaks.at("places")) {
+        for (std::size_t track = span.at("tracks")[0]; track <= span.at("tracks")[1].get<std::size_t>(); ++track) {
+            said.insert(track * sides + span.at("side").get<std::size_t>());
+        }
+    }
+    std::map<std::size_t, std::vector<const ImageSector*>> byBlock;
+    for (const ImageSector& s : reading->sectors) byBlock[s.block].push_back(&s);
+    std::size_t last = 0;
+    for (const auto& [block, sectors] : byBlock) last = block;
+    for (std::size_t p = 0; p <= last; ++p) {
+        const auto& sectors = byBlock[p];
+        bool holds = sectors.size() == breaks.at("sectors").get<std::size_t>();
+        // The track size table must give the block its sectors' bytes, rounded up to 256.
+        std::size_t taken = 256;
+        for (const ImageSector* s : sectors) taken += s->storedLength;
+        holds = holds && p < 204 && std::size_t{image.at(0x34 + p)} * 256 == (taken + 255) / 256 * 256;
+        for (const ImageSector* s : sectors) {
+            holds = holds && s->size == breaks.at("sector_size").get<std::size_t>() && s->storedLength == s->size &&
+                    !s->loses(LossKind::SizeCodeDiffers);
+        }
+        // A track whose code is 0 is read at its entries' sizes: it may hold the geometry with
+        // N differing from its code; every other track said to hold it must.
+        if (!holds && said.count(p) == 0) {
+            bool codeZero = !sectors.empty();
+            for (const ImageSector* s : sectors) codeZero = codeZero && s->loses(LossKind::SizeCodeDiffers) && s->storedLength == s->size;
+            EXPECT_TRUE(codeZero) << "block " << p << " breaks the geometry but is not named";
+        }
+        if (said.count(p) != 0) {
+            EXPECT_FALSE(holds) << "block " << p << " holds the geometry but is named";
+        }
+    }
+}
+
 // Where two images of the same disk differ, in words the report's "differing_bytes" use:
 // ("disk-info", -1, offset), ("track-info", block, offset), ("padding", block, -1).
 using Place = std::tuple<std::string, long, long>;
@@ -296,6 +336,7 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
         EXPECT_EQ(pack.contains("why_not"), verdict.makes != "image" && verdict.makes != "same-disk") << info.out;
         lossesAgree(image, json);
         layoutsAgree(image, json);
+        if (pack.contains("geometry_breaks")) geometryBreaksAgree(image, json, pack.at("geometry_breaks"));
     }
     return verdict;
 }
