@@ -134,7 +134,7 @@ private:
         const std::size_t track = trackOf(survey_, p);
         const std::size_t side = sideOf(survey_, p);
         for (auto other = result_.differingBytes.rbegin(); other != result_.differingBytes.rend(); ++other) {
-            if (other->where != where || other->offsets != offsets) continue;
+            if (other->where != where || other->offsets != offsets || other->places.empty()) continue;
             if (other->places.back().side == side && other->places.back().lastTrack + 1 == track) {
                 other->places.back().lastTrack = track;
                 return;
