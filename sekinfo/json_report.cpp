@@ -145,6 +145,10 @@ void writePack(JsonWriter& json, const FileReport& report) {
         json.key("geometry_tracks");
         json.number(report.pack.geometryTracks);
     }
+    if (report.pack.command == PackReproduction::Command::None && report.pack.tracksWithSectors != 0) {
+        json.key("tracks_with_sectors");
+        json.number(report.pack.tracksWithSectors);
+    }
     if (report.pack.command == PackReproduction::Command::None && !report.pack.geometryBreaks.empty() && report.pack.geometrySize != 0) {
         json.key("geometry_breaks");
         json.beginObject();

@@ -88,13 +88,14 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 6> kReportWords{{
+constexpr std::array<Words<ReportWords>, 7> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
      "a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)"},
     {ReportWords::RawDoesNotKeep, "raw-does-not-keep", "a RAW image does not keep:"},
     {ReportWords::NoSameGeometry, "no-same-geometry", "no sekpack command makes the same geometry"},
+    {ReportWords::GeometryTracks, "geometry-tracks", "only %1 hold sectors, and sekpack makes 20 to 102 tracks per side"},
     {ReportWords::GeometryBreaks, "geometry-breaks", "%1: not %2 read by sekpeel at those sizes, as on the first track with sectors"},
 }};
 

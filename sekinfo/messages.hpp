@@ -37,7 +37,7 @@ inline constexpr std::string_view kReadError = "read error";
 [[nodiscard]] std::string_view differingText(DifferingBytes::Where where);
 [[nodiscard]] std::string_view differingName(DifferingBytes::Where where);
 // Words of the Extended report that are no diagnostics.
-enum class ReportWords { DataRate, RecordingMode, LosesOnlyHeaders, RawDoesNotKeep, NoSameGeometry, GeometryBreaks };
+enum class ReportWords { DataRate, RecordingMode, LosesOnlyHeaders, RawDoesNotKeep, NoSameGeometry, GeometryBreaks, GeometryTracks };
 [[nodiscard]] std::string_view reportWords(ReportWords words);
 
 }  // namespace sekinfo

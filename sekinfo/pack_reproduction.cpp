@@ -335,6 +335,7 @@ private:
         const bool everyBlockHolds = made > 0 && made % sides() == 0 &&
                                      std::all_of(geometryAt_.begin(), geometryAt_.begin() + static_cast<std::ptrdiff_t>(made), [](bool holds) { return holds; });
         const std::size_t tracks = made / sides();
+        result_.tracksWithSectors = (made + sides() - 1) / sides();
         const bool geometryFits = everyBlockHolds && geometry_.sizeCode && cli::kSectorsPerTrack.holds(static_cast<std::int64_t>(geometry_.sectors)) &&
                                   cli::kSizeCode.holds(*geometry_.sizeCode) && cli::kTracksPerSide.holds(static_cast<std::int64_t>(tracks)) &&
                                   !obstacleAt(PackObstacle::Sides) && !obstacleAt(PackObstacle::SekpeelFails) &&

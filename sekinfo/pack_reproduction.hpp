@@ -67,6 +67,7 @@ struct PackReproduction {
     // such track's (or that sekpeel does not read at those sizes): each keeps a command of the
     // same geometry from making the RAW image again.
     std::vector<TrackSpan> geometryBreaks;
+    std::size_t tracksWithSectors = 0;  // per side, up to the last track that holds (or may hold) sectors
     std::size_t geometrySectors = 0;
     std::size_t geometrySize = 0;  // bytes; 0 when the first track's sectors differ in size
     std::vector<ObstacleAt> obstacles;             // each at most once, in the order of the enumeration

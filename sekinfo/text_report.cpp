@@ -4,6 +4,7 @@
 
 #include "file_names.hpp"
 #include "cli/hex_text.hpp"
+#include "cli/option_ranges.hpp"
 #include "messages.hpp"
 #include "sekpeel/messages.hpp"
 
@@ -196,6 +197,8 @@ void writePackLines(std::ostream& out, const FileReport& report) {
                 << cli::fillIn(reportWords(ReportWords::GeometryBreaks), spansText(survey, report.pack.geometryBreaks),
                                plural(report.pack.geometrySectors, "sector", "sectors") + " of " +
                                    plural(report.pack.geometrySize, "byte", "bytes"));
+        } else if (report.pack.tracksWithSectors != 0 && !cli::kTracksPerSide.holds(static_cast<std::int64_t>(report.pack.tracksWithSectors))) {
+            out << ": " << cli::fillIn(reportWords(ReportWords::GeometryTracks), rangeText(0, report.pack.tracksWithSectors - 1, "track", "tracks"));
         }
         out << '\n';
     }

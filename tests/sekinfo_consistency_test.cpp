@@ -337,6 +337,12 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
         lossesAgree(image, json);
         layoutsAgree(image, json);
         if (pack.contains("geometry_breaks")) geometryBreaksAgree(image, json, pack.at("geometry_breaks"));
+        // The tracks up to the last that holds sectors, where the second reader reads every block.
+        const auto reading = readImageLosses(image);
+        if (pack.contains("tracks_with_sectors") && reading && reading->blocksWithoutMagic == 0 && reading->complete &&
+            !reading->sectors.empty()) {
+            EXPECT_EQ(pack.at("tracks_with_sectors").get<int>(), reading->sectors.back().track + 1) << info.out;
+        }
     }
     return verdict;
 }
