@@ -17,4 +17,10 @@ inline constexpr std::size_t kMaxSizeCode = 3;           // codes above it keep 
     return std::size_t{128} << (sizeCode & 3u);
 }
 
+// Bytes of a sector on the disk, as its ID's size code names them: 128 << N, a code above 8
+// taken as 8 (the controller's own limit). What the sector is, not how a reader places it.
+[[nodiscard]] constexpr std::size_t statedSectorSize(std::uint8_t sizeCode) {
+    return std::size_t{128} << (sizeCode > 8 ? 8u : sizeCode);
+}
+
 }  // namespace dsk

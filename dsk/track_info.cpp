@@ -39,6 +39,12 @@ constexpr std::size_t entryOffset(std::size_t index) {
 
 }  // namespace
 
+UnnamedTrackByte unnamedTrackByte(std::size_t offset) {
+    if (offset == kDataRateOffset) return UnnamedTrackByte::DataRate;
+    if (offset == kRecordingModeOffset) return UnnamedTrackByte::RecordingMode;
+    return UnnamedTrackByte::Other;
+}
+
 void encodeTrackInfo(const TrackInfoBlock& info, Block& block) {
     block.fill(0);
     std::copy(kTrackInfoMagic.begin(), kTrackInfoMagic.end(), block.begin());

@@ -44,4 +44,8 @@ struct DecodedTrackInfo {
 
 [[nodiscard]] DecodedTrackInfo decodeTrackInfo(const Block& block);
 
+// What a byte of the Track-Info block that no field here names holds where other writers fill it.
+enum class UnnamedTrackByte { DataRate, RecordingMode, Other };
+[[nodiscard]] UnnamedTrackByte unnamedTrackByte(std::size_t offset);
+
 }  // namespace dsk

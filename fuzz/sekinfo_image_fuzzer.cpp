@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const CapturedRun listed = runSekpeelCaptured(argumentsOf(peel.at("command")));
         expectEqualStatus("the numeric-order command gives its predicted status", listed.status,
                           peel.value("command_status", -1));
-        expectTrue(listed.status != 10, "a list offered for numeric order fits every track");
+        expectTrue(listed.status == 0, "a list is offered for numeric order only where sekpeel converts with it");
     }
     const Json pack = facts.value("sekpack", Json::object());
     if (pack.value("reproduces", false)) {

@@ -87,6 +87,9 @@ DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lo
     if (report.survey.diskInfoInFile) {
         report.runs = trackRuns(report.survey);
         report.problems = trackProblems(report.survey);
+        report.losses = rawLosses(report.survey);
+    } else {
+        report.losses.everyBlockRead = false;
     }
     report.numericOrder = numericOrderOptions(report.survey);
     if (!report.numericOrder) return DescribeStatus::Described;
@@ -95,8 +98,9 @@ DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lo
         dsk::walkImage(image, report.numericOrder->list, report.numericOrder->keepCount, numeric);
     if (numericWalk.end == dsk::WalkEnd::ReadError) return DescribeStatus::ReadError;
     report.numericPeel = numeric.finish(numericWalk);
-    // A list that fails a track after all gives no numeric order; it is not offered.
-    if (report.numericPeel.status == sekpeel::ExitStatus::BadList) {
+    // Only a list that sekpeel converts with is offered: one that fails a track gives no numeric
+    // order, and on an image sekpeel cannot convert no list gives a RAW image.
+    if (report.numericPeel.status != sekpeel::ExitStatus::Converted) {
         report.numericOrder.reset();
         report.numericPeel = PeelPrediction{};
     }

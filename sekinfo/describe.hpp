@@ -6,6 +6,7 @@
 #include "image_survey.hpp"
 #include "pack_reproduction.hpp"
 #include "peel_prediction.hpp"
+#include "raw_losses.hpp"
 #include "standard_conversion.hpp"
 #include "track_layouts.hpp"
 
@@ -20,6 +21,7 @@ struct FileReport {
     ImageSurvey survey;
     std::vector<TrackRun> runs;
     std::vector<TrackProblemAt> problems;
+    RawLosses losses;
     PeelPrediction plainPeel;  // sekpeel FILE RAW
     std::vector<std::string> plainPeelCommand;
     std::optional<NumericOrderOptions> numericOrder;

@@ -34,6 +34,7 @@ bool SurveyVisitor::diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo
     dsk::Block again{};
     dsk::encodeDiskInfo(named, again);
     survey.diskInfoOnlyNamedBytes = again == bytes;
+    for (std::size_t i = 0; i < dsk::kBlockSize; ++i) survey.diskInfoOtherBytes[i] = again[i] != bytes[i];
 
     survey.blockCount = dsk::trackBlockCount(survey.disk);
     survey.surveyedBlocks = std::min(survey.blockCount, dsk::kMaxTrackBlocks);
@@ -58,6 +59,7 @@ bool SurveyVisitor::trackBlock(const dsk::TrackBlockVisit& visit) {
     dsk::Block again{};
     dsk::encodeTrackInfo(block.track.fields, again);
     block.onlyNamedBytes = block.track.magicMatches && again == *visit.trackInfo;
+    for (std::size_t i = 0; i < dsk::kBlockSize; ++i) block.otherBytes[i] = again[i] != (*visit.trackInfo)[i];
     block.plainReading = visit.reading;
     block.sectorsInFile = true;
     return true;

@@ -10,6 +10,7 @@
 #include "dsk/image_walk.hpp"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,6 +26,7 @@ struct TrackBlockSurvey {
     bool trackInfoInFile = false;    // all 256 bytes of its Track-Info block are there
     dsk::DecodedTrackInfo track;
     bool onlyNamedBytes = false;     // the block holds nothing its fields do not say
+    std::bitset<dsk::kBlockSize> otherBytes;  // the offsets where it holds more
     dsk::TrackReading plainReading;  // without a sector order list
     bool sectorsInFile = false;      // every sector of the plain reading ends within the file
     bool paddingIsZero = false;      // the bytes after the sectors, up to the table's length, are zero
@@ -36,6 +38,7 @@ struct ImageSurvey {
     bool diskInfoInFile = false;              // all 256 bytes of the Disk-Info block are there
     dsk::DecodedDiskInfo disk;
     bool diskInfoOnlyNamedBytes = false;
+    std::bitset<dsk::kBlockSize> diskInfoOtherBytes;  // the offsets where it holds more than its fields say
     std::size_t blockCount = 0;     // tracks x sides, as the header claims
     std::size_t surveyedBlocks = 0;  // those the track size table places, at most 204
     std::uint64_t tableLength = 0;   // the length of the image by its track size table

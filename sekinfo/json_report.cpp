@@ -53,6 +53,12 @@ void writeRuns(JsonWriter& json, const FileReport& report) {
             json.beginArray();
             for (const std::uint32_t size : run.layout.sectorSizes) json.number(size);
             json.endArray();
+            if (storedLengthsDiffer(run.layout)) {
+                json.key("stored_lengths");
+                json.beginArray();
+                for (const std::uint32_t length : run.layout.storedLengths) json.number(length);
+                json.endArray();
+            }
             json.key("gap3");
             json.number(run.layout.gap3Length);
             json.key("filler");
@@ -101,24 +107,92 @@ void writePeel(JsonWriter& json, const FileReport& report) {
     json.endObject();
 }
 
+void writeSpans(JsonWriter& json, const std::vector<TrackSpan>& places) {
+    json.key("places");
+    json.beginArray();
+    for (const TrackSpan& span : places) {
+        json.beginObject();
+        writeRange(json, "tracks", span.firstTrack, span.lastTrack);
+        json.key("side");
+        json.number(span.side);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+std::string_view commandName(PackReproduction::Command command) {
+    switch (command) {
+    case PackReproduction::Command::Reproduces: return "image";
+    case PackReproduction::Command::SameDisk: return "same-disk";
+    case PackReproduction::Command::SameGeometry: return "same-geometry";
+    case PackReproduction::Command::None: break;
+    }
+    return "none";
+}
+
 void writePack(JsonWriter& json, const FileReport& report) {
     json.key("sekpack");
     json.beginObject();
     json.key("reproduces");
     json.boolean(report.pack.reproduces);
+    json.key("makes");
+    json.string(commandName(report.pack.command));
     if (!report.packCommand.empty()) {
         json.key("command");
         json.strings(report.packCommand);
     }
-    if (!report.pack.reproduces) {
+    if (report.pack.command == PackReproduction::Command::SameGeometry) {
+        json.key("geometry_tracks");
+        json.number(report.pack.geometryTracks);
+    }
+    if (report.pack.command == PackReproduction::Command::None && report.pack.tracksWithSectors != 0) {
+        json.key("tracks_with_sectors");
+        json.number(report.pack.tracksWithSectors);
+    }
+    if (report.pack.command == PackReproduction::Command::None && !report.pack.geometryBreaks.empty() && report.pack.geometrySize != 0) {
+        json.key("geometry_breaks");
+        json.beginObject();
+        json.key("sectors");
+        json.number(report.pack.geometrySectors);
+        json.key("sector_size");
+        json.number(report.pack.geometrySize);
+        writeSpans(json, report.pack.geometryBreaks);
+        json.endObject();
+    }
+    if (report.pack.command == PackReproduction::Command::SameDisk) {
+        json.key("differing_bytes");
+        json.beginArray();
+        for (const DifferingBytes& bytes : report.pack.differingBytes) {
+            json.beginObject();
+            json.key("where");
+            json.string(differingName(bytes.where));
+            if (!bytes.places.empty()) writeSpans(json, bytes.places);
+            if (bytes.where == DifferingBytes::Where::DiskInfo || bytes.where == DifferingBytes::Where::TrackInfo) {
+                json.key("offsets");
+                json.beginArray();
+                for (std::size_t i = 0; i < bytes.offsets.size(); ++i) {
+                    if (bytes.offsets[i]) json.number(i);
+                }
+                json.endArray();
+            }
+            if (bytes.where == DifferingBytes::Where::AfterLastTrack) {
+                json.key("count");
+                json.number(bytes.count);
+            }
+            json.endObject();
+        }
+        json.endArray();
+    }
+    if (!report.pack.obstacles.empty()) {
         json.key("why_not");
         json.beginArray();
-        for (const PackObstacle obstacle : report.pack.obstacles) {
+        for (const ObstacleAt& at : report.pack.obstacles) {
             json.beginObject();
             json.key("reason");
-            json.string(obstacleName(obstacle));
+            json.string(obstacleName(at.obstacle));
             json.key("text");
-            json.string(obstacleText(obstacle));
+            json.string(obstacleText(at.obstacle));
+            if (!at.places.empty()) writeSpans(json, at.places);
             json.endObject();
         }
         json.endArray();
@@ -144,6 +218,48 @@ void writeFormatNames(JsonWriter& json, const DiskFormat& format) {
     json.string(format.name);
     json.key("raw_size");
     json.number(format.geometry.rawSize());
+}
+
+void writeLosses(JsonWriter& json, const FileReport& report) {
+    json.key("losses");
+    json.beginArray();
+    for (const LostSector& sector : report.losses.sectors) {
+        json.beginObject();
+        json.key("track");
+        json.number(sector.track);
+        json.key("side");
+        json.number(sector.side);
+        json.key("entry");
+        json.number(sector.entry);
+        json.key("c");
+        json.number(sector.id.track);
+        json.key("h");
+        json.number(sector.id.side);
+        json.key("r");
+        json.number(sector.id.sector);
+        json.key("n");
+        json.number(sector.id.sizeCode);
+        json.key("st1");
+        json.number(sector.id.status1);
+        json.key("st2");
+        json.number(sector.id.status2);
+        json.key("size");
+        json.number(sector.size);
+        json.key("stored_length");
+        json.number(sector.id.dataLength);
+        json.key("copies");
+        json.number(sector.copies);
+        json.key("kinds");
+        json.beginArray();
+        for (const SectorLoss loss : sector.losses) json.string(lossName(loss));
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
+    const ImageSurvey& survey = report.survey;
+    json.key("loses_only_headers");
+    json.boolean(report.losses.sectors.empty() && report.losses.everyBlockRead && survey.fileLength &&
+                 *survey.fileLength >= survey.tableLength);
 }
 
 void writeFormats(JsonWriter& json, const FileReport& report) {
@@ -249,6 +365,7 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         writeRuns(json, report);
         writeProblems(json, report);
         writeDiskFormat(json, report);
+        writeLosses(json, report);
         writePeel(json, report);
         writePack(json, report);
         break;

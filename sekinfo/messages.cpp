@@ -44,25 +44,62 @@ constexpr std::array<Words<TrackProblem>, 9> kProblems{{
     {TrackProblem::DataPastEnd, "data-past-end", "its sector data runs past the end of the file"},
 }};
 
-constexpr std::array<Words<PackObstacle>, 17> kObstacles{{
+constexpr std::array<Words<PackObstacle>, 19> kObstacles{{
     {PackObstacle::SekpeelFails, "sekpeel-fails", "sekpeel does not convert it"},
     {PackObstacle::NoSectors, "no-sectors", "it holds no sectors"},
     {PackObstacle::Sides, "sides", "sekpack makes images of 1 or 2 sides"},
     {PackObstacle::TrackCount, "tracks", "sekpack makes 20 to 102 tracks per side"},
     {PackObstacle::SectorCount, "sectors", "sekpack makes 5 to 29 sectors per track"},
-    {PackObstacle::Unformatted, "unformatted-tracks", "it has unformatted tracks"},
-    {PackObstacle::GeometryDiffers, "tracks-differ", "its tracks differ in sector count or size"},
-    {PackObstacle::SizeCodes, "size-codes", "its size codes are not one code 0 to 3 on every track and entry"},
-    {PackObstacle::SectorNumbers, "sector-numbers", "its sector numbers do not run from 1 to the sector count"},
-    {PackObstacle::SectorOrder, "sector-order", "its sector orders differ between tracks in a way -q, -w and -k cannot give"},
+    {PackObstacle::Unformatted, "unformatted-tracks", "unformatted"},
+    {PackObstacle::UnreadableTracks, "unreadable-tracks", "not readable by sekpeel"},
+    {PackObstacle::GeometryDiffers, "tracks-differ",
+     "sector count or sizes (by the entries' size codes, as sekpeel reads them) differ from the first track with sectors"},
+    {PackObstacle::SizeCodes, "size-codes", "size codes that are not the track's one code 0 to 3 in every entry"},
+    {PackObstacle::SectorNumbers, "sector-numbers", "sector numbers that do not run from the first track's lowest number b to b+n-1"},
+    {PackObstacle::SectorOrder, "sector-order", "sector orders that differ between tracks in a way -q, -w and -k cannot give"},
     {PackObstacle::TrackAndSideIds, "track-side-ids", "track or side numbers (C, H) that differ from the track and side"},
     {PackObstacle::StatusBytes, "status-bytes", "sectors with status bytes (ST1, ST2)"},
     {PackObstacle::DataLengths, "data-lengths", "data lengths other than the sector size"},
-    {PackObstacle::GapOrFiller, "gap-or-filler", "GAP 3 length or filler byte differs between tracks"},
+    {PackObstacle::GapOrFiller, "gap-or-filler", "GAP 3 length or filler byte other than the first track's"},
     {PackObstacle::OtherBytes, "other-bytes",
-     "its Disk-Info or Track-Info blocks hold bytes that sekpack leaves zero (such as data rate and recording mode)"},
+     "Disk-Info or Track-Info bytes that sekpack leaves zero (such as data rate and recording mode)"},
     {PackObstacle::Padding, "padding", "bytes after a track's sectors that are not zero"},
-    {PackObstacle::FileLength, "file-length", "the file's size differs from what its track size table gives"},
+    {PackObstacle::TrailingBytes, "trailing-bytes", "bytes after the last track block"},
+    {PackObstacle::FileLength, "file-length", "the file is shorter than its track size table gives, or its size is unknown"},
+}};
+
+constexpr std::array<Words<SectorLoss>, kSectorLossKinds> kLosses{{
+    {SectorLoss::DataCrcError, "data-crc-error", "with a data CRC error"},
+    {SectorLoss::IdCrcError, "id-crc-error", "with an ID CRC error"},
+    {SectorLoss::DeletedData, "deleted-data", "with deleted data"},
+    {SectorLoss::MissingAddressMark, "missing-address-mark", "with a missing address mark"},
+    {SectorLoss::OtherStatusBits, "other-status-bits", "with other status bits (ST1, ST2)"},
+    {SectorLoss::WeakCopies, "weak-copies", "stored as %1 copies (weak)"},
+    {SectorLoss::TrackIdDiffers, "track-id-differs", "whose C differs from the track"},
+    {SectorLoss::SideIdDiffers, "side-id-differs", "whose H differs from the side"},
+    {SectorLoss::SizeCodeDiffers, "size-code-differs", "whose N differs from the track's size code"},
+    {SectorLoss::StoredLengthDiffers, "stored-length-differs", "stored in a length other than their size"},
+}};
+
+constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
+    {DifferingBytes::Where::DiskInfo, "disk-info", "Disk-Info bytes %1"},
+    {DifferingBytes::Where::TrackInfo, "track-info", "Track-Info bytes %1"},
+    {DifferingBytes::Where::Padding, "padding", "bytes after the sectors that are not zero"},
+    {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
+}};
+
+constexpr std::array<Words<ReportWords>, 10> kReportWords{{
+    {ReportWords::DataRate, "data-rate", "data rate"},
+    {ReportWords::RecordingMode, "recording-mode", "recording mode"},
+    {ReportWords::LosesOnlyHeaders, "loses-only-headers",
+     "a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)"},
+    {ReportWords::RawDoesNotKeep, "raw-does-not-keep", "a RAW image does not keep:"},
+    {ReportWords::NoSameGeometry, "no-same-geometry", "no sekpack command makes the same geometry"},
+    {ReportWords::GeometryTracks, "geometry-tracks", "only %1 hold sectors, and sekpack makes 20 to 102 tracks per side"},
+    {ReportWords::GeometryBreaks, "geometry-breaks", "%1: not %2 read by sekpeel at those sizes, as on the first track with sectors"},
+    {ReportWords::BytesShort, "bytes-short", "the file is %1 bytes short of it"},
+    {ReportWords::BytesOver, "bytes-over", "the file has %1 bytes more than it"},
+    {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
 }};
 
 constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
@@ -109,5 +146,10 @@ std::string_view problemText(TrackProblem problem) { return wordsOf(kProblems, p
 std::string_view problemName(TrackProblem problem) { return wordsOf(kProblems, problem).name; }
 std::string_view obstacleText(PackObstacle obstacle) { return wordsOf(kObstacles, obstacle).text; }
 std::string_view obstacleName(PackObstacle obstacle) { return wordsOf(kObstacles, obstacle).name; }
+std::string_view lossText(SectorLoss loss) { return wordsOf(kLosses, loss).text; }
+std::string_view lossName(SectorLoss loss) { return wordsOf(kLosses, loss).name; }
+std::string_view differingText(DifferingBytes::Where where) { return wordsOf(kDiffering, where).text; }
+std::string_view differingName(DifferingBytes::Where where) { return wordsOf(kDiffering, where).name; }
+std::string_view reportWords(ReportWords words) { return wordsOf(kReportWords, words).text; }
 
 }  // namespace sekinfo

@@ -3,6 +3,7 @@
 
 #include "format_naming.hpp"
 #include "pack_reproduction.hpp"
+#include "raw_losses.hpp"
 #include "standard_conversion.hpp"
 #include "track_layouts.hpp"
 #include "cli/message_text.hpp"
@@ -24,11 +25,6 @@ inline constexpr std::string_view kTryHelp = "Try 'sekinfo --help' for more info
 inline constexpr std::string_view kCannotOpen = "cannot be opened for reading";
 inline constexpr std::string_view kReadError = "read error";
 
-// A common format that a RAW image's size does not fit; "%1" stands for the bytes.
-inline constexpr std::string_view kBytesShort = "the file is %1 bytes short of it";
-inline constexpr std::string_view kBytesOver = "the file has %1 bytes more than it";
-// Before the cpmls command of the RAW image in numeric sector order.
-inline constexpr std::string_view kListFiles = "cpmtools lists the files of the RAW image in numeric sector order: ";
 
 // The disk's format as track 0 gives it, with why.
 [[nodiscard]] std::string_view namedFormatText(NamedFormat format);
@@ -44,5 +40,25 @@ inline constexpr std::string_view kListFiles = "cpmtools lists the files of the 
 // The same facts as short names, for JSON.
 [[nodiscard]] std::string_view problemName(TrackProblem problem);
 [[nodiscard]] std::string_view obstacleName(PackObstacle obstacle);
+// What a RAW image does not keep of a sector, after "N sectors"; "%1" stands for the copies.
+[[nodiscard]] std::string_view lossText(SectorLoss loss);
+[[nodiscard]] std::string_view lossName(SectorLoss loss);
+// Bytes sekpack writes otherwise when it makes the same disk; "%1" the offsets or the count.
+[[nodiscard]] std::string_view differingText(DifferingBytes::Where where);
+[[nodiscard]] std::string_view differingName(DifferingBytes::Where where);
+// Words of the Extended report that are no diagnostics.
+enum class ReportWords {
+    DataRate,
+    RecordingMode,
+    LosesOnlyHeaders,
+    RawDoesNotKeep,
+    NoSameGeometry,
+    GeometryBreaks,
+    GeometryTracks,
+    BytesShort,  // of a common format that a RAW image's size does not fit
+    BytesOver,
+    ListFiles,   // before the cpmls command of the RAW image in numeric sector order
+};
+[[nodiscard]] std::string_view reportWords(ReportWords words);
 
 }  // namespace sekinfo

@@ -4,6 +4,7 @@
 
 #include "file_names.hpp"
 #include "cli/hex_text.hpp"
+#include "cli/option_ranges.hpp"
 #include "messages.hpp"
 #include "sekpeel/messages.hpp"
 
@@ -59,7 +60,14 @@ std::string layoutText(const TrackLayout& layout) {
     } else {
         text += joined(layout.sectorSizes, ",");
     }
-    text += " bytes, IDs";
+    text += " bytes";
+    if (storedLengthsDiffer(layout)) text += " stored in " + joined(layout.storedLengths, ",") + " bytes";
+    // The track's own code, which sekpeel reads the sectors by, where the entries name other sizes.
+    if (std::any_of(layout.sectorSizes.begin(), layout.sectorSizes.end(),
+                    [&](std::uint32_t size) { return size != dsk::statedSectorSize(layout.sizeCode); })) {
+        text += " (track size code " + std::to_string(layout.sizeCode) + ")";
+    }
+    text += ", IDs";
     for (const std::uint8_t id : layout.sectorIds) text.append(" ").append(cli::hexByte(id));
     return text + " (hex)" + gapAndFiller;
 }
@@ -74,6 +82,131 @@ std::string placeText(const ImageSurvey& survey, std::size_t track, std::size_t 
 void writeDiskFormat(std::ostream& out, const FileReport& report) {
     if (!report.diskFormat) return;
     out << "  disk format: " << namedFormatText(*report.diskFormat) << '\n';
+}
+
+// "track 7" or "tracks 0, 3-14": the tracks of one side.
+std::string tracksText(const std::vector<std::pair<std::size_t, std::size_t>>& runs) {
+    std::vector<std::string> parts;
+    bool many = runs.size() > 1;
+    for (const auto& [first, last] : runs) {
+        many = many || last > first;
+        parts.push_back(first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last));
+    }
+    return std::string(many ? "tracks " : "track ") + joined(parts, ", ");
+}
+
+// The tracks of each side in turn, each side named on a disk of more than one.
+std::string spansText(const ImageSurvey& survey, const std::vector<TrackSpan>& places) {
+    // The tracks of each side; sides with the same tracks are named together.
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> bySide;
+    for (std::size_t side = 0; side < 256; ++side) {
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        for (const TrackSpan& span : places) {
+            if (span.side == side) runs.emplace_back(span.firstTrack, span.lastTrack);
+        }
+        if (runs.empty()) continue;
+        const std::string tracks = tracksText(runs);
+        if (!bySide.empty() && bySide.back().first == tracks && bySide.back().second.back() + 1 == side) {
+            bySide.back().second.push_back(side);
+        } else {
+            bySide.push_back({tracks, {side}});
+        }
+    }
+    std::vector<std::string> parts;
+    for (const auto& [tracks, sides] : bySide) {
+        std::string text = tracks;
+        if (survey.disk.sides > 1) text += ", " + rangeText(sides.front(), sides.back(), "side", "sides");
+        parts.push_back(text);
+    }
+    return joined(parts, "; ");
+}
+
+std::string lossPlaceText(const ImageSurvey& survey, const LossSummary& summary) {
+    std::vector<TrackSpan> places;
+    for (const LossRun& run : summary.tracks) places.push_back({run.firstTrack, run.lastTrack, summary.side});
+    return spansText(survey, places);
+}
+
+void writeLosses(std::ostream& out, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    if (report.losses.sectors.empty()) {
+        if (report.losses.everyBlockRead && survey.fileLength && *survey.fileLength >= survey.tableLength) {
+            out << "  " << reportWords(ReportWords::LosesOnlyHeaders) << '\n';
+        }
+        return;
+    }
+    out << "  " << reportWords(ReportWords::RawDoesNotKeep) << '\n';
+    for (const LossSummary& summary : summarizeLosses(report.losses)) {
+        const std::string copies = summary.fewestCopies == summary.mostCopies
+                                       ? std::to_string(summary.fewestCopies)
+                                       : std::to_string(summary.fewestCopies) + " to " + std::to_string(summary.mostCopies);
+        out << "    " << lossPlaceText(survey, summary) << ": " << plural(summary.sectors, "sector", "sectors") << ' '
+            << cli::fillIn(lossText(summary.kind), copies) << '\n';
+    }
+}
+
+std::string differingBytesText(const ImageSurvey& survey, const DifferingBytes& bytes) {
+    std::vector<std::string> offsets;
+    for (std::size_t i = 0; i < bytes.offsets.size(); ++i) {
+        if (!bytes.offsets[i]) continue;
+        std::string text = "0x" + cli::hexByte(static_cast<std::uint8_t>(i));
+        if (bytes.where == DifferingBytes::Where::TrackInfo) {
+            switch (dsk::unnamedTrackByte(i)) {
+            case dsk::UnnamedTrackByte::DataRate: text.append(" (").append(reportWords(ReportWords::DataRate)).append(")"); break;
+            case dsk::UnnamedTrackByte::RecordingMode: text.append(" (").append(reportWords(ReportWords::RecordingMode)).append(")"); break;
+            case dsk::UnnamedTrackByte::Other: break;
+            }
+        }
+        offsets.push_back(text);
+    }
+    const std::string what = bytes.where == DifferingBytes::Where::AfterLastTrack
+                                 ? cli::fillIn(differingText(bytes.where), std::to_string(bytes.count))
+                                 : cli::fillIn(differingText(bytes.where), joined(offsets, ", "));
+    if (bytes.places.empty()) return what;
+    return spansText(survey, bytes.places) + ": " + what;
+}
+
+void writePackLines(std::ostream& out, const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    switch (report.pack.command) {
+    case PackReproduction::Command::Reproduces:
+        out << "  sekpack makes this image again, but for the creator, from that RAW image:\n    "
+            << commandLine(report.packCommand) << '\n';
+        return;
+    case PackReproduction::Command::SameDisk:
+        out << "  sekpack makes the same disk, but for the creator and the bytes below, from that RAW image:\n    "
+            << commandLine(report.packCommand) << '\n';
+        for (const DifferingBytes& bytes : report.pack.differingBytes) {
+            out << "  bytes that differ: " << differingBytesText(survey, bytes) << '\n';
+        }
+        return;
+    case PackReproduction::Command::SameGeometry:
+    case PackReproduction::Command::None: break;
+    }
+    out << "  sekpack cannot make this image again:\n";
+    for (const ObstacleAt& at : report.pack.obstacles) {
+        out << "    ";
+        if (!at.places.empty()) out << spansText(survey, at.places) << ": ";
+        out << obstacleText(at.obstacle) << '\n';
+    }
+    if (report.pack.command == PackReproduction::Command::SameGeometry) {
+        out << "  sekpack of the same geometry";
+        if (report.pack.geometryTracks != report.survey.disk.tracks) {
+            out << ", " << rangeText(0, report.pack.geometryTracks - 1, "track", "tracks") << " (the tracks after them hold no sectors)";
+        }
+        out << ": " << commandLine(report.packCommand) << '\n';
+    } else {
+        out << "  " << reportWords(ReportWords::NoSameGeometry);
+        if (!report.pack.geometryBreaks.empty() && report.pack.geometrySize != 0) {
+            out << ": "
+                << cli::fillIn(reportWords(ReportWords::GeometryBreaks), spansText(survey, report.pack.geometryBreaks),
+                               plural(report.pack.geometrySectors, "sector", "sectors") + " of " +
+                                   plural(report.pack.geometrySize, "byte", "bytes"));
+        } else if (report.pack.tracksWithSectors != 0 && !cli::kTracksPerSide.holds(static_cast<std::int64_t>(report.pack.tracksWithSectors))) {
+            out << ": " << cli::fillIn(reportWords(ReportWords::GeometryTracks), rangeText(0, report.pack.tracksWithSectors - 1, "track", "tracks"));
+        }
+        out << '\n';
+    }
 }
 
 void writeExtended(std::ostream& out, const FileReport& report) {
@@ -109,6 +242,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
         }
     }
     writeDiskFormat(out, report);
+    writeLosses(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
     out << "  sekpeel: status " << static_cast<int>(report.plainPeel.status) << ", \""
@@ -121,18 +255,8 @@ void writeExtended(std::ostream& out, const FileReport& report) {
         out << "  in numeric sector order: " << commandLine(report.numericPeelCommand) << " (status "
             << static_cast<int>(report.numericPeel.status) << ")\n";
     }
-    if (!report.listCommand.empty()) out << "  " << kListFiles << commandLine(report.listCommand) << '\n';
-    if (report.pack.reproduces) {
-        out << "  sekpack makes this image again, but for the creator, from that RAW image:\n    "
-            << commandLine(report.packCommand) << '\n';
-        return;
-    }
-    out << "  sekpack cannot make this image again:";
-    for (std::size_t i = 0; i < report.pack.obstacles.size(); ++i) {
-        out << (i ? "; " : " ") << obstacleText(report.pack.obstacles[i]);
-    }
-    out << '\n';
-    if (!report.packCommand.empty()) out << "  sekpack of the same geometry: " << commandLine(report.packCommand) << '\n';
+    if (!report.listCommand.empty()) out << "  " << reportWords(ReportWords::ListFiles) << commandLine(report.listCommand) << '\n';
+    writePackLines(out, report);
 }
 
 void writeFormat(std::ostream& out, const FileReport& report, const DiskFormat& format) {
@@ -146,9 +270,9 @@ void writeNearFormat(std::ostream& out, const FileReport& report, const DiskForm
     const std::uint64_t formatSize = format.geometry.rawSize();
     out << "    " << format.description << ", libdsk " << format.name << " (" << formatSize << " bytes): ";
     if (size < formatSize) {
-        out << cli::fillIn(kBytesShort, std::to_string(formatSize - size));
+        out << cli::fillIn(reportWords(ReportWords::BytesShort), std::to_string(formatSize - size));
     } else {
-        out << cli::fillIn(kBytesOver, std::to_string(size - formatSize));
+        out << cli::fillIn(reportWords(ReportWords::BytesOver), std::to_string(size - formatSize));
     }
     out << '\n';
 }

@@ -11,7 +11,7 @@ namespace {
 
 std::size_t sidesOf(const ImageSurvey& survey) { return std::max<std::size_t>(survey.disk.sides, 1); }
 
-TrackLayout layoutOf(const TrackBlockSurvey& block) {
+TrackLayout layoutOf(const ImageSurvey& survey, const TrackBlockSurvey& block) {
     TrackLayout layout;
     if (block.tableEntry == 0) {
         layout.state = TrackLayout::State::Unformatted;
@@ -27,12 +27,18 @@ TrackLayout layoutOf(const TrackBlockSurvey& block) {
     layout.fillerByte = track.fillerByte;
     for (std::size_t j = 0; j < track.sectorCount; ++j) {
         layout.sectorIds.push_back(track.sectors[j].sector);
-        layout.sectorSizes.push_back(static_cast<std::uint32_t>(dsk::placedSectorSize(track, j)));
+        layout.sectorSizes.push_back(static_cast<std::uint32_t>(dsk::statedSectorSize(track.sectors[j].sizeCode)));
+        // A standard image stores every sector at the track's size and leaves the entry's length unused.
+        layout.storedLengths.push_back(survey.kind == ImageKind::StandardDsk
+                                           ? static_cast<std::uint32_t>(dsk::sectorSizeOf(track.sizeCode))
+                                           : track.sectors[j].dataLength);
     }
     return layout;
 }
 
 }  // namespace
+
+bool storedLengthsDiffer(const TrackLayout& layout) { return layout.storedLengths != layout.sectorSizes; }
 
 std::size_t trackOf(const ImageSurvey& survey, std::size_t p) { return dsk::trackAndSideOf(p, survey.disk.sides).track; }
 std::size_t sideOf(const ImageSurvey& survey, std::size_t p) { return dsk::trackAndSideOf(p, survey.disk.sides).side; }
@@ -42,7 +48,7 @@ std::vector<TrackRun> trackRuns(const ImageSurvey& survey) {
     const std::size_t sides = sidesOf(survey);
     for (std::size_t side = 0; side < sides; ++side) {
         for (std::size_t p = side; p < survey.surveyedBlocks; p += sides) {
-            TrackLayout layout = layoutOf(survey.blocks[p]);
+            TrackLayout layout = layoutOf(survey, survey.blocks[p]);
             const std::size_t track = trackOf(survey, p);
             if (!runs.empty() && runs.back().firstSide == side && runs.back().lastTrack + 1 == track &&
                 runs.back().layout == layout) {

@@ -16,7 +16,8 @@ struct TrackLayout {
     std::uint8_t gap3Length = 0;
     std::uint8_t fillerByte = 0;
     std::vector<std::uint8_t> sectorIds;   // in stored order
-    std::vector<std::uint32_t> sectorSizes;  // as they are read: the track's code, or each entry's N
+    std::vector<std::uint32_t> sectorSizes;    // as each entry's N names them
+    std::vector<std::uint32_t> storedLengths;  // as stored: an Extended entry's data length, a standard image's track size
     bool operator==(const TrackLayout&) const = default;
 };
 
@@ -43,6 +44,9 @@ enum class TrackProblem {
     MixedSizes,
     DataPastEnd,
 };
+
+// True when a stored length differs from its sector's size: weak copies, gap bytes, cut sectors.
+[[nodiscard]] bool storedLengthsDiffer(const TrackLayout& layout);
 
 // One problem on a run of consecutive tracks of one side.
 struct TrackProblemAt {

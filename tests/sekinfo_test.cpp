@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,12 +53,27 @@ std::vector<GoldenCase> goldenCases() {
     std::copy(standardMagic.begin(), standardMagic.end(), standard.begin());
     standard[0x32] = 0x00;  // its one track block length: 256 + 3 x 512
     standard[0x33] = 0x07;
+    DskPlan losses = numberedImage(20, 1, {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49});
+    losses.trackBlocks[0].sectors[7].data.resize(1536, 0xAA);  // three copies of a weak sector
+    losses.trackBlocks[0].sectors[7].status1 = 0x20;
+    losses.trackBlocks[0].sectors[7].status2 = 0x20;
+    for (int t = 3; t <= 5; ++t) losses.trackBlocks[t] = uniformTrack(t, 0, 5, 3);
+    for (int t = 3; t <= 4; ++t) {
+        for (SectorPlan& sector : losses.trackBlocks[t].sectors) sector.status2 = 0x40;
+    }
+    losses.trackBlocks[9].sectors[0].idTrack = 0x29;
+    losses.trackBlocks[12].sizeCode = 0;  // the entries keep theirs
+    Bytes dataRate = dskImage(numberedImage(20, 1, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5}));
+    for (std::size_t p = 0; p < 20; ++p) dataRate[256 + p * 19 * 256 + 0x12] = 1;
+    dataRate.insert(dataRate.end(), 3, 0x1A);
     return {
         {"Regular", "plain.dsk", dskImage(numberedImage(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}))},
         {"Interleaved", "skew.dsk", dskImage(interleaved)},
         {"CpcData", "cpc.dsk", dskImage(numberedImage(40, 1, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5}))},
         {"Unformatted", "part.dsk", dskImage(unformatted)},
         {"Misfit", "weak.dsk", dskImage(misfit)},
+        {"Losses", "lost.dsk", dskImage(losses)},
+        {"SameDisk", "rate.dsk", dataRate},
         {"Standard", "old.dsk", standard},
         {"Raw720K", "disk.img", Bytes(737280, 0xE5)},
         // Between formats: the nearest smaller and the nearest larger, neither with a command.
@@ -77,58 +93,115 @@ const std::vector<Expected> kExpected = {
   40 tracks, 2 sides: 80 track blocks
   389376 bytes, the size its track size table gives
   tracks 0-39, sides 0-1: 9 sectors of 512 bytes, IDs 01 02 03 04 05 06 07 08 09 (hex), GAP 3 4E, filler E5
+  a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
   sekpeel: status 0, "Conversion finished.", a RAW image of 368640 bytes
   sekpack makes this image again, but for the creator, from that RAW image:
     sekpack -t40 -s9 -l2 plain.raw plain.new.dsk
 )golden",
-         R"golden({"file":"plain.dsk","kind":"extended-dsk","file_size":389376,"creator":"test builder","tracks":40,"sides":2,"track_blocks":80,"table_size":389376,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5,6,7,8,9],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":368640},"sekpack":{"reproduces":true,"command":["sekpack","-t40","-s9","-l2","plain.raw","plain.new.dsk"]}}
+         R"golden({"file":"plain.dsk","kind":"extended-dsk","file_size":389376,"creator":"test builder","tracks":40,"sides":2,"track_blocks":80,"table_size":389376,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5,6,7,8,9],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":368640},"sekpack":{"reproduces":true,"makes":"image","command":["sekpack","-t40","-s9","-l2","plain.raw","plain.new.dsk"]}}
 )golden"},
         {"Interleaved", R"golden(skew.dsk: Extended DSK image, creator "test builder"
   20 tracks, 2 sides: 40 track blocks
   194816 bytes, the size its track size table gives
   track 0, sides 0-1: 9 sectors of 512 bytes, IDs 01 02 03 04 05 06 07 08 09 (hex), GAP 3 4E, filler E5
   tracks 1-19, sides 0-1: 9 sectors of 512 bytes, IDs 01 03 05 07 09 02 04 06 08 (hex), GAP 3 4E, filler E5
+  a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
   sekpeel: status 0, "Conversion finished.", a RAW image of 184320 bytes
   in numeric sector order: sekpeel -q1,2,3,4,5,6,7,8,9 skew.dsk skew.raw (status 0)
   sekpack makes this image again, but for the creator, from that RAW image:
     sekpack -t20 -s9 -l2 -q1,3,5,7,9,2,4,6,8 -k2 skew.raw skew.new.dsk
 )golden",
-         R"golden({"file":"skew.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":20,"sides":2,"track_blocks":40,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,0],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5,6,7,8,9],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[1,19],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,3,5,7,9,2,4,6,8],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","skew.dsk","skew.raw"],"command_status":0},"sekpack":{"reproduces":true,"command":["sekpack","-t20","-s9","-l2","-q1,3,5,7,9,2,4,6,8","-k2","skew.raw","skew.new.dsk"]}}
+         R"golden({"file":"skew.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":20,"sides":2,"track_blocks":40,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,0],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5,6,7,8,9],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[1,19],"sides":[0,1],"state":"formatted","size_code":2,"sector_ids":[1,3,5,7,9,2,4,6,8],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","skew.dsk","skew.raw"],"command_status":0},"sekpack":{"reproduces":true,"makes":"image","command":["sekpack","-t20","-s9","-l2","-q1,3,5,7,9,2,4,6,8","-k2","skew.raw","skew.new.dsk"]}}
 )golden"},
         {"CpcData", R"golden(cpc.dsk: Extended DSK image, creator "test builder"
   40 tracks, 1 side: 40 track blocks
   194816 bytes, the size its track size table gives
   tracks 0-39: 9 sectors of 512 bytes, IDs C1 C6 C2 C7 C3 C8 C4 C9 C5 (hex), GAP 3 4E, filler E5
   disk format: Amstrad CPC data format (track 0's sectors are C1-C9)
+  a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
   sekpeel: status 0, "Conversion finished.", a RAW image of 184320 bytes
   in numeric sector order: sekpeel -q1,2,3,4,5,6,7,8,9 cpc.dsk cpc.raw (status 0)
-  sekpack cannot make this image again: its sector numbers do not run from 1 to the sector count
-  sekpack of the same geometry: sekpack -o -t40 -s9 -l2 cpc.raw cpc.new.dsk
+  sekpack makes this image again, but for the creator, from that RAW image:
+    sekpack -o -t40 -s9 -l2 -bC1 -q1,6,2,7,3,8,4,9,5 cpc.raw cpc.new.dsk
 )golden",
-         R"golden({"file":"cpc.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","cpc.dsk","cpc.raw"],"command_status":0},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t40","-s9","-l2","cpc.raw","cpc.new.dsk"],"why_not":[{"reason":"sector-numbers","text":"its sector numbers do not run from 1 to the sector count"}]}}
+         R"golden({"file":"cpc.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","cpc.dsk","cpc.raw"],"command_status":0},"sekpack":{"reproduces":true,"makes":"image","command":["sekpack","-o","-t40","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","cpc.raw","cpc.new.dsk"]}}
 )golden"},
         {"Unformatted", R"golden(part.dsk: Extended DSK image, creator "test builder"
   20 tracks, 1 side: 20 track blocks
   50944 bytes, the size its track size table gives
   tracks 0-17: 5 sectors of 512 bytes, IDs 01 02 03 04 05 (hex), GAP 3 4E, filler E5
   tracks 18-19: unformatted
+  a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
   sekpeel: status 0, "Conversion finished.", a RAW image of 46080 bytes
-  sekpack cannot make this image again: it has unformatted tracks
-  sekpack of the same geometry: sekpack -o -t20 -s5 -l2 part.raw part.new.dsk
+  sekpack cannot make this image again:
+    tracks 18-19: unformatted
+  no sekpack command makes the same geometry: only tracks 0-17 hold sectors, and sekpack makes 20 to 102 tracks per side
 )golden",
-         R"golden({"file":"part.dsk","kind":"extended-dsk","file_size":50944,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":50944,"disk_info_complete":true,"runs":[{"tracks":[0,17],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[18,19],"sides":[0,0],"state":"unformatted"}],"problems":[],"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":46080},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t20","-s5","-l2","part.raw","part.new.dsk"],"why_not":[{"reason":"unformatted-tracks","text":"it has unformatted tracks"}]}}
+         R"golden({"file":"part.dsk","kind":"extended-dsk","file_size":50944,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":50944,"disk_info_complete":true,"runs":[{"tracks":[0,17],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[18,19],"sides":[0,0],"state":"unformatted"}],"problems":[],"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":46080},"sekpack":{"reproduces":false,"makes":"none","tracks_with_sectors":18,"why_not":[{"reason":"unformatted-tracks","text":"unformatted","places":[{"tracks":[18,19],"side":0}]}]}}
 )golden"},
         {"Misfit", R"golden(weak.dsk: Extended DSK image, creator "test builder"
   20 tracks, 1 side: 20 track blocks
   57088 bytes, the size its track size table gives
-  tracks 0-19: 5 sectors of 512 bytes, IDs 01 02 03 04 05 (hex), GAP 3 4E, filler E5
+  tracks 0-6: 5 sectors of 512 bytes, IDs 01 02 03 04 05 (hex), GAP 3 4E, filler E5
+  track 7: 5 sectors of 512 bytes stored in 512,1024,512,512,512 bytes, IDs 01 02 03 04 05 (hex), GAP 3 4E, filler E5
+  tracks 8-19: 5 sectors of 512 bytes, IDs 01 02 03 04 05 (hex), GAP 3 4E, filler E5
   track 7: its sectors, at the sizes their size codes give, take 2816 bytes, but the track size table gives 3328
   track 7: data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors
+  a RAW image does not keep:
+    track 7: 1 sector stored as 2 copies (weak)
   sekpeel: status 6, "Source file is corrupted: weak.dsk"
-  sekpack cannot make this image again: sekpeel does not convert it
-  sekpack of the same geometry: sekpack -o -t20 -s5 -l2 weak.raw weak.new.dsk
+  sekpack cannot make this image again:
+    sekpeel does not convert it
+    track 7: not readable by sekpeel
+    track 7: sector count or sizes (by the entries' size codes, as sekpeel reads them) differ from the first track with sectors
+    track 7: data lengths other than the sector size
+  no sekpack command makes the same geometry: track 7: not 5 sectors of 512 bytes read by sekpeel at those sizes, as on the first track with sectors
 )golden",
-         R"golden({"file":"weak.dsk","kind":"extended-dsk","file_size":57088,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":57088,"disk_info_complete":true,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"gap3":78,"filler":229}],"problems":[{"tracks":[7,7],"side":0,"problem":"misfit","text":"its sectors, at the sizes their size codes give, take 2816 bytes, but the track size table gives 3328"},{"tracks":[7,7],"side":0,"problem":"weak-sector-copies","text":"data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors"}],"sekpeel":{"status":6,"message":"Source file is corrupted: weak.dsk"},"sekpack":{"reproduces":false,"command":["sekpack","-o","-t20","-s5","-l2","weak.raw","weak.new.dsk"],"why_not":[{"reason":"sekpeel-fails","text":"sekpeel does not convert it"}]}}
+         R"golden({"file":"weak.dsk","kind":"extended-dsk","file_size":57088,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":57088,"disk_info_complete":true,"runs":[{"tracks":[0,6],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[7,7],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"stored_lengths":[512,1024,512,512,512],"gap3":78,"filler":229},{"tracks":[8,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3,4,5],"sector_sizes":[512,512,512,512,512],"gap3":78,"filler":229}],"problems":[{"tracks":[7,7],"side":0,"problem":"misfit","text":"its sectors, at the sizes their size codes give, take 2816 bytes, but the track size table gives 3328"},{"tracks":[7,7],"side":0,"problem":"weak-sector-copies","text":"data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors"}],"losses":[{"track":7,"side":0,"entry":1,"c":7,"h":0,"r":2,"n":2,"st1":0,"st2":0,"size":512,"stored_length":1024,"copies":2,"kinds":["weak-copies"]}],"loses_only_headers":false,"sekpeel":{"status":6,"message":"Source file is corrupted: weak.dsk"},"sekpack":{"reproduces":false,"makes":"none","tracks_with_sectors":20,"geometry_breaks":{"sectors":5,"sector_size":512,"places":[{"tracks":[7,7],"side":0}]},"why_not":[{"reason":"sekpeel-fails","text":"sekpeel does not convert it"},{"reason":"unreadable-tracks","text":"not readable by sekpeel","places":[{"tracks":[7,7],"side":0}]},{"reason":"tracks-differ","text":"sector count or sizes (by the entries' size codes, as sekpeel reads them) differ from the first track with sectors","places":[{"tracks":[7,7],"side":0}]},{"reason":"data-lengths","text":"data lengths other than the sector size","places":[{"tracks":[7,7],"side":0}]}]}}
+)golden"},
+        {"Losses", R"golden(lost.dsk: Extended DSK image, creator "test builder"
+  20 tracks, 1 side: 20 track blocks
+  100096 bytes, the size its track size table gives
+  track 0: 9 sectors of 512 bytes stored in 512,512,512,512,512,512,512,1536,512 bytes, IDs 41 42 43 44 45 46 47 48 49 (hex), GAP 3 4E, filler E5
+  tracks 1-2: 9 sectors of 512 bytes, IDs 41 42 43 44 45 46 47 48 49 (hex), GAP 3 4E, filler E5
+  tracks 3-5: 5 sectors of 1024 bytes, IDs 01 02 03 04 05 (hex), GAP 3 4E, filler E5
+  tracks 6-11: 9 sectors of 512 bytes, IDs 41 42 43 44 45 46 47 48 49 (hex), GAP 3 4E, filler E5
+  track 12: 9 sectors of 512 bytes (track size code 0), IDs 41 42 43 44 45 46 47 48 49 (hex), GAP 3 4E, filler E5
+  tracks 13-19: 9 sectors of 512 bytes, IDs 41 42 43 44 45 46 47 48 49 (hex), GAP 3 4E, filler E5
+  track 0: its sectors, at the sizes their size codes give, take 4864 bytes, but the track size table gives 5888
+  track 0: data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors
+  a RAW image does not keep:
+    track 0: 1 sector with a data CRC error
+    tracks 3-4: 10 sectors with deleted data
+    track 0: 1 sector stored as 3 copies (weak)
+    track 9: 1 sector whose C differs from the track
+    track 12: 9 sectors whose N differs from the track's size code
+  sekpeel: status 6, "Source file is corrupted: lost.dsk"
+  sekpack cannot make this image again:
+    sekpeel does not convert it
+    track 0: not readable by sekpeel
+    tracks 0, 3-5: sector count or sizes (by the entries' size codes, as sekpeel reads them) differ from the first track with sectors
+    track 12: size codes that are not the track's one code 0 to 3 in every entry
+    tracks 3-5: sector numbers that do not run from the first track's lowest number b to b+n-1
+    track 9: track or side numbers (C, H) that differ from the track and side
+    tracks 0, 3-4: sectors with status bytes (ST1, ST2)
+    track 0: data lengths other than the sector size
+  no sekpack command makes the same geometry: tracks 0, 3-5: not 9 sectors of 512 bytes read by sekpeel at those sizes, as on the first track with sectors
+)golden", R"golden({"file":"lost.dsk","kind":"extended-dsk","file_size":100096,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":100096,"disk_info_complete":true,"runs":[{"tracks":[0,0],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[65,66,67,68,69,70,71,72,73],"sector_sizes":[512,512,512,512,512,512,512,512,512],"stored_lengths":[512,512,512,512,512,512,512,1536,512],"gap3":78,"filler":229},{"tracks":[1,2],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[65,66,67,68,69,70,71,72,73],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[3,5],"sides":[0,0],"state":"formatted","size_code":3,"sector_ids":[1,2,3,4,5],"sector_sizes":[1024,1024,1024,1024,1024],"gap3":78,"filler":229},{"tracks":[6,11],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[65,66,67,68,69,70,71,72,73],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[12,12],"sides":[0,0],"state":"formatted","size_code":0,"sector_ids":[65,66,67,68,69,70,71,72,73],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229},{"tracks":[13,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[65,66,67,68,69,70,71,72,73],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[{"tracks":[0,0],"side":0,"problem":"misfit","text":"its sectors, at the sizes their size codes give, take 4864 bytes, but the track size table gives 5888"},{"tracks":[0,0],"side":0,"problem":"weak-sector-copies","text":"data lengths that are whole multiples of the sector size: copies of a weak sector, or larger sectors"}],"losses":[{"track":0,"side":0,"entry":7,"c":0,"h":0,"r":72,"n":2,"st1":32,"st2":32,"size":512,"stored_length":1536,"copies":3,"kinds":["data-crc-error","weak-copies"]},{"track":3,"side":0,"entry":0,"c":3,"h":0,"r":1,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":3,"side":0,"entry":1,"c":3,"h":0,"r":2,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":3,"side":0,"entry":2,"c":3,"h":0,"r":3,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":3,"side":0,"entry":3,"c":3,"h":0,"r":4,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":3,"side":0,"entry":4,"c":3,"h":0,"r":5,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":4,"side":0,"entry":0,"c":4,"h":0,"r":1,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":4,"side":0,"entry":1,"c":4,"h":0,"r":2,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":4,"side":0,"entry":2,"c":4,"h":0,"r":3,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":4,"side":0,"entry":3,"c":4,"h":0,"r":4,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":4,"side":0,"entry":4,"c":4,"h":0,"r":5,"n":3,"st1":0,"st2":64,"size":1024,"stored_length":1024,"copies":1,"kinds":["deleted-data"]},{"track":9,"side":0,"entry":0,"c":41,"h":0,"r":65,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["track-id-differs"]},{"track":12,"side":0,"entry":0,"c":12,"h":0,"r":65,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]},{"track":12,"side":0,"entry":1,"c":12,"h":0,"r":66,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]},{"track":12,"side":0,"entry":2,"c":12,"h":0,"r":67,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]},{"track":12,"side":0,"entry":3,"c":12,"h":0,"r":68,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]},{"track":12,"side":0,"entry":4,"c":12,"h":0,"r":69,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]},{"track":12,"side":0,"entry":5,"c":12,"h":0,"r":70,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]},{"track":12,"side":0,"entry":6,"c":12,"h":0,"r":71,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]},{"track":12,"side":0,"entry":7,"c":12,"h":0,"r":72,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]},{"track":12,"side":0,"entry":8,"c":12,"h":0,"r":73,"n":2,"st1":0,"st2":0,"size":512,"stored_length":512,"copies":1,"kinds":["size-code-differs"]}],"loses_only_headers":false,"sekpeel":{"status":6,"message":"Source file is corrupted: lost.dsk"},"sekpack":{"reproduces":false,"makes":"none","tracks_with_sectors":20,"geometry_breaks":{"sectors":9,"sector_size":512,"places":[{"tracks":[0,0],"side":0},{"tracks":[3,5],"side":0}]},"why_not":[{"reason":"sekpeel-fails","text":"sekpeel does not convert it"},{"reason":"unreadable-tracks","text":"not readable by sekpeel","places":[{"tracks":[0,0],"side":0}]},{"reason":"tracks-differ","text":"sector count or sizes (by the entries' size codes, as sekpeel reads them) differ from the first track with sectors","places":[{"tracks":[0,0],"side":0},{"tracks":[3,5],"side":0}]},{"reason":"size-codes","text":"size codes that are not the track's one code 0 to 3 in every entry","places":[{"tracks":[12,12],"side":0}]},{"reason":"sector-numbers","text":"sector numbers that do not run from the first track's lowest number b to b+n-1","places":[{"tracks":[3,5],"side":0}]},{"reason":"track-side-ids","text":"track or side numbers (C, H) that differ from the track and side","places":[{"tracks":[9,9],"side":0}]},{"reason":"status-bytes","text":"sectors with status bytes (ST1, ST2)","places":[{"tracks":[0,0],"side":0},{"tracks":[3,4],"side":0}]},{"reason":"data-lengths","text":"data lengths other than the sector size","places":[{"tracks":[0,0],"side":0}]}]}}
+)golden"},
+        {"SameDisk", R"golden(rate.dsk: Extended DSK image, creator "test builder"
+  20 tracks, 1 side: 20 track blocks
+  97539 bytes; its track size table gives 97536
+  tracks 0-19: 9 sectors of 512 bytes, IDs C1 C6 C2 C7 C3 C8 C4 C9 C5 (hex), GAP 3 4E, filler E5
+  disk format: Amstrad CPC data format (track 0's sectors are C1-C9)
+  a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
+  sekpeel: status 0, "Conversion finished.", a RAW image of 92160 bytes
+  in numeric sector order: sekpeel -q1,2,3,4,5,6,7,8,9 rate.dsk rate.raw (status 0)
+  sekpack makes the same disk, but for the creator and the bytes below, from that RAW image:
+    sekpack -o -t20 -s9 -l2 -bC1 -q1,6,2,7,3,8,4,9,5 rate.raw rate.new.dsk
+  bytes that differ: tracks 0-19: Track-Info bytes 0x12 (data rate)
+  bytes that differ: 3 bytes after the last track block
+)golden", R"golden({"file":"rate.dsk","kind":"extended-dsk","file_size":97539,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":97536,"disk_info_complete":true,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":92160,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","rate.dsk","rate.raw"],"command_status":0},"sekpack":{"reproduces":false,"makes":"same-disk","command":["sekpack","-o","-t20","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","rate.raw","rate.new.dsk"],"differing_bytes":[{"where":"track-info","places":[{"tracks":[0,19],"side":0}],"offsets":[18]},{"where":"after-last-track","count":3}]}}
 )golden"},
         {"Standard", R"golden(old.dsk: standard DSK image ("MV - CPC"), not Extended: 20 tracks, 1 side
   track blocks of 1792 bytes; 36096 bytes, the size its header gives
@@ -439,9 +512,12 @@ TEST(SekinfoReports, NamesOfTheFilesCommandsWrite) {
     std::filesystem::create_directory(folder / "ext");
     std::filesystem::create_directory(folder / "std");
     const std::vector<GoldenCase> golden = goldenCases();
+    const auto imageOf = [&](const std::string& name) {
+        return std::find_if(golden.begin(), golden.end(), [&](const GoldenCase& c) { return c.name == name; })->image;
+    };
     writeFile(folder / "sub/.disk", Bytes(184320, 0));
-    writeFile(folder / "ext/.disk", golden[2].image);
-    writeFile(folder / "std/.disk", golden[5].image);
+    writeFile(folder / "ext/.disk", imageOf("CpcData"));
+    writeFile(folder / "std/.disk", imageOf("Standard"));
     const RunResult raw = runSekinfo({"sub/.disk", "ext/.disk", "std/.disk"}, folder.path());
     EXPECT_NE(raw.out.find("sekpack --format=cpcdata sub/.disk sub/.disk.dsk\n"), std::string::npos) << raw.out;
     EXPECT_NE(raw.out.find("sekpeel -q1,2,3,4,5,6,7,8,9 ext/.disk ext/.disk.raw (status 0)\n"), std::string::npos) << raw.out;
