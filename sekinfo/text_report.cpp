@@ -79,6 +79,25 @@ std::string placeText(const ImageSurvey& survey, std::size_t track, std::size_t 
     return text;
 }
 
+// The file's size against the size `measure` gives, then the tracks in runs of one layout.
+void writeSizeAndRuns(std::ostream& out, const FileReport& report, std::string_view measure) {
+    const ImageSurvey& survey = report.survey;
+    if (survey.fileLength) {
+        out << plural(*survey.fileLength, "byte", "bytes");
+        if (*survey.fileLength == survey.tableLength) {
+            out << ", the size " << measure << " gives\n";
+        } else {
+            out << "; " << measure << " gives " << survey.tableLength << '\n';
+        }
+    } else {
+        out << "size unknown; " << measure << " gives " << survey.tableLength << '\n';
+    }
+    for (const TrackRun& run : report.runs) {
+        out << "  " << placeText(survey, run.firstTrack, run.firstSide, run.lastSide, run.lastTrack) << ": "
+            << layoutText(run.layout) << '\n';
+    }
+}
+
 void writeDiskFormat(std::ostream& out, const FileReport& report) {
     if (!report.diskFormat) return;
     out << "  disk format: " << namedFormatText(*report.diskFormat) << '\n';
@@ -221,20 +240,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
         if (survey.blockCount > dsk::kMaxTrackBlocks) out << ", more than the 204 its track size table holds";
         out << '\n';
         out << "  ";
-        if (survey.fileLength) {
-            out << plural(*survey.fileLength, "byte", "bytes");
-            if (*survey.fileLength == survey.tableLength) {
-                out << ", the size its track size table gives\n";
-            } else {
-                out << "; its track size table gives " << survey.tableLength << '\n';
-            }
-        } else {
-            out << "size unknown; its track size table gives " << survey.tableLength << '\n';
-        }
-        for (const TrackRun& run : report.runs) {
-            out << "  " << placeText(survey, run.firstTrack, run.firstSide, run.lastSide, run.lastTrack) << ": "
-                << layoutText(run.layout) << '\n';
-        }
+        writeSizeAndRuns(out, report, "its track size table");
         for (const TrackProblemAt& problem : report.problems) {
             out << "  " << placeText(survey, problem.track, problem.side, problem.side, problem.lastTrack) << ": "
                 << cli::fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected))
@@ -309,20 +315,7 @@ void writeStandard(std::ostream& out, const FileReport& report) {
             << plural(survey.fileLength.value_or(0), "byte", "bytes") << '\n';
     } else {
         out << "  track blocks of " << plural(survey.disk.standardTrackSize, "byte", "bytes") << "; ";
-        if (survey.fileLength) {
-            out << plural(*survey.fileLength, "byte", "bytes");
-            if (*survey.fileLength == survey.tableLength) {
-                out << ", the size its header gives\n";
-            } else {
-                out << "; its header gives " << survey.tableLength << '\n';
-            }
-        } else {
-            out << "size unknown; its header gives " << survey.tableLength << '\n';
-        }
-        for (const TrackRun& run : report.runs) {
-            out << "  " << placeText(survey, run.firstTrack, run.firstSide, run.lastSide, run.lastTrack) << ": "
-                << layoutText(run.layout) << '\n';
-        }
+        writeSizeAndRuns(out, report, "its header");
     }
     writeDiskFormat(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
