@@ -9,14 +9,14 @@ namespace {
 
 constexpr std::size_t kFormatSectors = 9;
 
-// The first eight bytes of the disk specifications cpmtools' pcw and cf2dd formats read: type,
+// The first eight bytes of the format records cpmtools' pcw and cf2dd formats read: type,
 // sides, tracks per side, sectors per track, log2(size) - 7, reserved tracks, block shift and
 // directory blocks. Bytes 8-9 (gaps) vary; 10-14 are zero.
-constexpr std::array<std::uint8_t, 8> kSpec180{0x00, 0x00, 0x28, 0x09, 0x02, 0x01, 0x03, 0x02};
-constexpr std::array<std::uint8_t, 8> kSpec720{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04};
+constexpr std::array<std::uint8_t, 8> kRecord180{0x00, 0x00, 0x28, 0x09, 0x02, 0x01, 0x03, 0x02};
+constexpr std::array<std::uint8_t, 8> kRecord720{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04};
 
-bool isSpecification(const FirstSector& sector, const std::array<std::uint8_t, 8>& spec) {
-    return std::equal(spec.begin(), spec.end(), sector.begin()) &&
+bool isFormatRecord(const FirstSector& sector, const std::array<std::uint8_t, 8>& record) {
+    return std::equal(record.begin(), record.end(), sector.begin()) &&
            std::all_of(sector.begin() + 10, sector.begin() + 15, [](std::uint8_t b) { return b == 0; });
 }
 
@@ -26,7 +26,7 @@ NamedFormatLayout layoutOf(NamedFormat format) {
     switch (format) {
     case NamedFormat::CpcData: return {0xC1, kFormatSectors, 40, 1, "cpcdata"};
     case NamedFormat::CpcSystem: return {0x41, kFormatSectors, 40, 1, "cpcsys"};
-    case NamedFormat::PlusThreeSpec:
+    case NamedFormat::PlusThreeRecord:
     case NamedFormat::PlusThreeDefault: return {0x01, kFormatSectors, 40, 1, "pcw"};
     case NamedFormat::Pcw720: return {0x01, kFormatSectors, 80, 2, "cf2dd"};
     case NamedFormat::IbmBoot: return {0x01, kFormatSectors, 0, 0, ""};
@@ -61,8 +61,8 @@ std::optional<NamedFormat> nameFormat(const TrackBlockSurvey& block0, const Firs
     }
     if (first == 0xC1) return NamedFormat::CpcData;
     if (first == 0x41) return NamedFormat::CpcSystem;
-    if (isSpecification(lowestSector, kSpec180)) return NamedFormat::PlusThreeSpec;
-    if (isSpecification(lowestSector, kSpec720)) return NamedFormat::Pcw720;
+    if (isFormatRecord(lowestSector, kRecord180)) return NamedFormat::PlusThreeRecord;
+    if (isFormatRecord(lowestSector, kRecord720)) return NamedFormat::Pcw720;
     if (std::all_of(lowestSector.begin(), lowestSector.end(), [](std::uint8_t b) { return b == 0xE5; })) {
         return NamedFormat::PlusThreeDefault;
     }
@@ -88,11 +88,11 @@ bool cpmlsListsRaw(NamedFormat format, const ImageSurvey& survey, const PeelPred
         }
     }
     // libdsk, asked for a RAW file's geometry, takes the first sector for a +3/PCW disk
-    // specification when its first byte is 0 or 3, and builds a geometry from the bytes after it.
-    // Bytes that are no specification (a CPC data disk's first directory entry: user 0, then a
+    // format record when its first byte is 0 or 3, and builds a geometry from the bytes after it.
+    // Bytes that are no format record (a CPC data disk's first directory entry: user 0, then a
     // file name) can make it overrun its buffers and cpmls crash, and which do depends on all of
     // them. So with such a first byte the command is given only where the next four bytes are the
-    // 9 x 512 geometry of this format's own specification.
+    // 9 x 512 geometry of this format's own format record.
     if (lowestSector[0] != 0x00 && lowestSector[0] != 0x03) return true;
     const bool oneSide = lowestSector[1] == 0x00 && lowestSector[2] == 40;
     const bool twoSides = lowestSector[1] == 0x81 && lowestSector[2] == 80;

@@ -16,9 +16,9 @@ namespace sekinfo {
 enum class NamedFormat {
     CpcData,           // track 0's sectors C1-C9
     CpcSystem,         // 41-49
-    PlusThreeSpec,     // 01-09, sector 01 a +3/PCW disk specification of the 180K format
+    PlusThreeRecord,     // 01-09, sector 01 a +3/PCW format record of the 180K format
     PlusThreeDefault,  // 01-09, sector 01 blank: +3DOS takes the disk for its 180K format
-    Pcw720,            // 01-09, sector 01 a disk specification of the PCW's 720K format
+    Pcw720,            // 01-09, sector 01 a format record of the PCW's 720K format
     IbmBoot,           // 01-09, sector 01 a boot sector (a jump, then 55 AA at its end)
 };
 

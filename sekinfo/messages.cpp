@@ -105,12 +105,12 @@ constexpr std::array<Words<ReportWords>, 10> kReportWords{{
 constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
     {NamedFormat::CpcData, "cpc-data", "Amstrad CPC data format (track 0's sectors are C1-C9)"},
     {NamedFormat::CpcSystem, "cpc-system", "Amstrad CPC system format (track 0's sectors are 41-49)"},
-    {NamedFormat::PlusThreeSpec, "plus3-pcw-180k",
-     "Spectrum +3 / Amstrad PCW 180K (track 0's sectors are 01-09; sector 01 holds the disk specification of that format)"},
+    {NamedFormat::PlusThreeRecord, "plus3-pcw-180k",
+     "Spectrum +3 / Amstrad PCW 180K (track 0's sectors are 01-09; sector 01 holds the format record of that format)"},
     {NamedFormat::PlusThreeDefault, "plus3-180k-default",
      "Spectrum +3 180K (track 0's sectors are 01-09; sector 01 is blank, all E5, which +3DOS takes for that format)"},
     {NamedFormat::Pcw720, "pcw-720k",
-     "Amstrad PCW 720K (track 0's sectors are 01-09; sector 01 holds the disk specification of that format)"},
+     "Amstrad PCW 720K (track 0's sectors are 01-09; sector 01 holds the format record of that format)"},
     {NamedFormat::IbmBoot, "ibm-pc",
      "IBM PC style (track 0's sectors are 01-09; sector 01 is a boot sector: a jump, and 55 AA at its end)"},
 }};

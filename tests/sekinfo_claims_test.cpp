@@ -402,12 +402,12 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
     noteMissingTools();
     const Bytes blank(32, 0xE5);
     const Bytes hello = concat({blank, directoryEntry(0, "HELLO   TXT")});
-    Bytes spec(512, 0xE5);
-    const Bytes spec180{0x00, 0x00, 0x28, 0x09, 0x02, 0x01, 0x03, 0x02, 0x2A, 0x52, 0, 0, 0, 0, 0};
-    std::copy(spec180.begin(), spec180.end(), spec.begin());
-    Bytes spec720 = spec;
-    const Bytes spec720Start{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04};
-    std::copy(spec720Start.begin(), spec720Start.end(), spec720.begin());
+    Bytes record(512, 0xE5);
+    const Bytes record180{0x00, 0x00, 0x28, 0x09, 0x02, 0x01, 0x03, 0x02, 0x2A, 0x52, 0, 0, 0, 0, 0};
+    std::copy(record180.begin(), record180.end(), record.begin());
+    Bytes record720 = record;
+    const Bytes record720Start{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04};
+    std::copy(record720Start.begin(), record720Start.end(), record720.begin());
     Bytes boot(512, 0);
     boot[0] = 0xEB;
     boot[510] = 0x55;
@@ -425,11 +425,11 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
     } cases[] = {
         // A CPC data disk whose first directory entry is free: its RAW starts E5.
         {"data.dsk", namedDisk(40, 1, 0xC1, true, 0, hello, {}), "cpc-data", true},
-        // User 0 first: libdsk would take its name for a disk specification.
+        // User 0 first: libdsk would take its name for a format record.
         {"user0.dsk", namedDisk(40, 1, 0xC1, true, 0, directoryEntry(0, "HELLO   TXT"), {}), "cpc-data", false},
         {"system.dsk", namedDisk(40, 1, 0x41, false, 2, hello, {}), "cpc-system", true},
-        {"plus3.dsk", namedDisk(40, 1, 0x01, true, 1, hello, spec), "plus3-pcw-180k", true},
-        {"pcw720.dsk", namedDisk(80, 2, 0x01, true, 1, hello, spec720), "pcw-720k", true},
+        {"plus3.dsk", namedDisk(40, 1, 0x01, true, 1, hello, record), "plus3-pcw-180k", true},
+        {"pcw720.dsk", namedDisk(80, 2, 0x01, true, 1, hello, record720), "pcw-720k", true},
         {"blank3.dsk", namedDisk(40, 1, 0x01, false, 1, blank, {}), "plus3-180k-default", true},
         {"ibm.dsk", namedDisk(40, 2, 0x01, false, 1, blank, boot), "ibm-pc", false},
         // 39 tracks: the format's last track is missing from the RAW.
