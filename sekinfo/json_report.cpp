@@ -40,11 +40,9 @@ void writeRuns(JsonWriter& json, const FileReport& report) {
         json.beginObject();
         writeRange(json, "tracks", run.firstTrack, run.lastTrack);
         writeRange(json, "sides", run.firstSide, run.lastSide);
-        json.key("state");
-        json.string(layoutStateName(run.layout.state));
+        json.stringField("state", layoutStateName(run.layout.state));
         if (run.layout.state == TrackLayout::State::Formatted) {
-            json.key("size_code");
-            json.number(run.layout.sizeCode);
+            json.numberField("size_code", run.layout.sizeCode);
             json.key("sector_ids");
             json.beginArray();
             for (const std::uint8_t id : run.layout.sectorIds) json.number(id);
@@ -59,10 +57,8 @@ void writeRuns(JsonWriter& json, const FileReport& report) {
                 for (const std::uint32_t length : run.layout.storedLengths) json.number(length);
                 json.endArray();
             }
-            json.key("gap3");
-            json.number(run.layout.gap3Length);
-            json.key("filler");
-            json.number(run.layout.fillerByte);
+            json.numberField("gap3", run.layout.gap3Length);
+            json.numberField("filler", run.layout.fillerByte);
         }
         json.endObject();
     }
@@ -75,12 +71,9 @@ void writeProblems(JsonWriter& json, const FileReport& report) {
     for (const TrackProblemAt& problem : report.problems) {
         json.beginObject();
         writeRange(json, "tracks", problem.track, problem.lastTrack);
-        json.key("side");
-        json.number(problem.side);
-        json.key("problem");
-        json.string(problemName(problem.problem));
-        json.key("text");
-        json.string(cli::fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected)));
+        json.numberField("side", problem.side);
+        json.stringField("problem", problemName(problem.problem));
+        json.stringField("text", cli::fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected)));
         json.endObject();
     }
     json.endArray();
@@ -90,19 +83,15 @@ void writePeel(JsonWriter& json, const FileReport& report) {
     const std::vector<std::string>& plain = report.plainPeelCommand;
     json.key("sekpeel");
     json.beginObject();
-    json.key("status");
-    json.number(static_cast<std::uint64_t>(report.plainPeel.status));
-    json.key("message");
-    json.string(peelMessage(report.plainPeel.status, plain[plain.size() - 2], plain.back()));
+    json.numberField("status", static_cast<std::uint64_t>(report.plainPeel.status));
+    json.stringField("message", peelMessage(report.plainPeel.status, plain[plain.size() - 2], plain.back()));
     if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {
-        json.key("raw_size");
-        json.number(report.plainPeel.rawSize);
+        json.numberField("raw_size", report.plainPeel.rawSize);
     }
     if (report.numericOrder) {
         json.key("command");
         json.strings(report.numericPeelCommand);
-        json.key("command_status");
-        json.number(static_cast<std::uint64_t>(report.numericPeel.status));
+        json.numberField("command_status", static_cast<std::uint64_t>(report.numericPeel.status));
     }
     json.endObject();
 }
@@ -113,8 +102,7 @@ void writeSpans(JsonWriter& json, const std::vector<TrackSpan>& places) {
     for (const TrackSpan& span : places) {
         json.beginObject();
         writeRange(json, "tracks", span.firstTrack, span.lastTrack);
-        json.key("side");
-        json.number(span.side);
+        json.numberField("side", span.side);
         json.endObject();
     }
     json.endArray();
@@ -133,29 +121,23 @@ std::string_view commandName(PackReproduction::Command command) {
 void writePack(JsonWriter& json, const FileReport& report) {
     json.key("sekpack");
     json.beginObject();
-    json.key("reproduces");
-    json.boolean(report.pack.reproduces);
-    json.key("makes");
-    json.string(commandName(report.pack.command));
+    json.booleanField("reproduces", report.pack.reproduces);
+    json.stringField("makes", commandName(report.pack.command));
     if (!report.packCommand.empty()) {
         json.key("command");
         json.strings(report.packCommand);
     }
     if (report.pack.command == PackReproduction::Command::SameGeometry) {
-        json.key("geometry_tracks");
-        json.number(report.pack.geometryTracks);
+        json.numberField("geometry_tracks", report.pack.geometryTracks);
     }
     if (report.pack.command == PackReproduction::Command::None && report.pack.tracksWithSectors != 0) {
-        json.key("tracks_with_sectors");
-        json.number(report.pack.tracksWithSectors);
+        json.numberField("tracks_with_sectors", report.pack.tracksWithSectors);
     }
     if (report.pack.command == PackReproduction::Command::None && !report.pack.geometryBreaks.empty() && report.pack.geometrySize != 0) {
         json.key("geometry_breaks");
         json.beginObject();
-        json.key("sectors");
-        json.number(report.pack.geometrySectors);
-        json.key("sector_size");
-        json.number(report.pack.geometrySize);
+        json.numberField("sectors", report.pack.geometrySectors);
+        json.numberField("sector_size", report.pack.geometrySize);
         writeSpans(json, report.pack.geometryBreaks);
         json.endObject();
     }
@@ -164,8 +146,7 @@ void writePack(JsonWriter& json, const FileReport& report) {
         json.beginArray();
         for (const DifferingBytes& bytes : report.pack.differingBytes) {
             json.beginObject();
-            json.key("where");
-            json.string(differingName(bytes.where));
+            json.stringField("where", differingName(bytes.where));
             if (!bytes.places.empty()) writeSpans(json, bytes.places);
             if (bytes.where == DifferingBytes::Where::DiskInfo || bytes.where == DifferingBytes::Where::TrackInfo) {
                 json.key("offsets");
@@ -176,8 +157,7 @@ void writePack(JsonWriter& json, const FileReport& report) {
                 json.endArray();
             }
             if (bytes.where == DifferingBytes::Where::AfterLastTrack) {
-                json.key("count");
-                json.number(bytes.count);
+                json.numberField("count", bytes.count);
             }
             json.endObject();
         }
@@ -188,10 +168,8 @@ void writePack(JsonWriter& json, const FileReport& report) {
         json.beginArray();
         for (const ObstacleAt& at : report.pack.obstacles) {
             json.beginObject();
-            json.key("reason");
-            json.string(obstacleName(at.obstacle));
-            json.key("text");
-            json.string(obstacleText(at.obstacle));
+            json.stringField("reason", obstacleName(at.obstacle));
+            json.stringField("text", obstacleText(at.obstacle));
             if (!at.places.empty()) writeSpans(json, at.places);
             json.endObject();
         }
@@ -201,23 +179,16 @@ void writePack(JsonWriter& json, const FileReport& report) {
 }
 
 void writeGeometry(JsonWriter& json, const dsk::DiskGeometry& geometry) {
-    json.key("tracks");
-    json.number(static_cast<std::uint64_t>(geometry.tracks));
-    json.key("sides");
-    json.number(static_cast<std::uint64_t>(geometry.sides()));
-    json.key("sectors");
-    json.number(static_cast<std::uint64_t>(geometry.sectors));
-    json.key("sector_size");
-    json.number(128u << geometry.sizeCode);
+    json.numberField("tracks", static_cast<std::uint64_t>(geometry.tracks));
+    json.numberField("sides", static_cast<std::uint64_t>(geometry.sides()));
+    json.numberField("sectors", static_cast<std::uint64_t>(geometry.sectors));
+    json.numberField("sector_size", 128u << geometry.sizeCode);
 }
 
 void writeFormatNames(JsonWriter& json, const DiskFormat& format) {
-    json.key("name");
-    json.string(format.description);
-    json.key("libdsk");
-    json.string(format.name);
-    json.key("raw_size");
-    json.number(format.geometry.rawSize());
+    json.stringField("name", format.description);
+    json.stringField("libdsk", format.name);
+    json.numberField("raw_size", format.geometry.rawSize());
 }
 
 void writeLosses(JsonWriter& json, const FileReport& report) {
@@ -225,30 +196,18 @@ void writeLosses(JsonWriter& json, const FileReport& report) {
     json.beginArray();
     for (const LostSector& sector : report.losses.sectors) {
         json.beginObject();
-        json.key("track");
-        json.number(sector.track);
-        json.key("side");
-        json.number(sector.side);
-        json.key("entry");
-        json.number(sector.entry);
-        json.key("c");
-        json.number(sector.id.track);
-        json.key("h");
-        json.number(sector.id.side);
-        json.key("r");
-        json.number(sector.id.sector);
-        json.key("n");
-        json.number(sector.id.sizeCode);
-        json.key("st1");
-        json.number(sector.id.status1);
-        json.key("st2");
-        json.number(sector.id.status2);
-        json.key("size");
-        json.number(sector.size);
-        json.key("stored_length");
-        json.number(sector.id.dataLength);
-        json.key("copies");
-        json.number(sector.copies);
+        json.numberField("track", sector.track);
+        json.numberField("side", sector.side);
+        json.numberField("entry", sector.entry);
+        json.numberField("c", sector.id.track);
+        json.numberField("h", sector.id.side);
+        json.numberField("r", sector.id.sector);
+        json.numberField("n", sector.id.sizeCode);
+        json.numberField("st1", sector.id.status1);
+        json.numberField("st2", sector.id.status2);
+        json.numberField("size", sector.size);
+        json.numberField("stored_length", sector.id.dataLength);
+        json.numberField("copies", sector.copies);
         json.key("kinds");
         json.beginArray();
         for (const SectorLoss loss : sector.losses) json.string(lossName(loss));
@@ -257,8 +216,7 @@ void writeLosses(JsonWriter& json, const FileReport& report) {
     }
     json.endArray();
     const ImageSurvey& survey = report.survey;
-    json.key("loses_only_headers");
-    json.boolean(report.losses.sectors.empty() && report.losses.everyBlockRead && survey.fileLength &&
+    json.booleanField("loses_only_headers", report.losses.sectors.empty() && report.losses.everyBlockRead && survey.fileLength &&
                  *survey.fileLength >= survey.tableLength);
 }
 
@@ -302,14 +260,11 @@ void writeDiskFormat(JsonWriter& json, const FileReport& report) {
     if (!report.diskFormat) return;
     json.key("disk_format");
     json.beginObject();
-    json.key("format");
-    json.string(namedFormatName(*report.diskFormat));
-    json.key("text");
-    json.string(namedFormatText(*report.diskFormat));
+    json.stringField("format", namedFormatName(*report.diskFormat));
+    json.stringField("text", namedFormatText(*report.diskFormat));
     const std::string_view cpmtools = layoutOf(*report.diskFormat).cpmtoolsName;
     if (!cpmtools.empty()) {
-        json.key("cpmtools");
-        json.string(cpmtools);
+        json.stringField("cpmtools", cpmtools);
     }
     if (!report.listCommand.empty()) {
         json.key("list_command");
@@ -320,17 +275,12 @@ void writeDiskFormat(JsonWriter& json, const FileReport& report) {
 
 void writeStandardTracks(JsonWriter& json, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
-    json.key("tracks");
-    json.number(survey.disk.tracks);
-    json.key("sides");
-    json.number(survey.disk.sides);
-    json.key("disk_info_complete");
-    json.boolean(survey.diskInfoInFile);
+    json.numberField("tracks", survey.disk.tracks);
+    json.numberField("sides", survey.disk.sides);
+    json.booleanField("disk_info_complete", survey.diskInfoInFile);
     if (!survey.diskInfoInFile) return;
-    json.key("track_size");
-    json.number(survey.disk.standardTrackSize);
-    json.key("image_size_by_header");
-    json.number(survey.tableLength);
+    json.numberField("track_size", survey.disk.standardTrackSize);
+    json.numberField("image_size_by_header", survey.tableLength);
     writeRuns(json, report);
 }
 
@@ -340,28 +290,19 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
     JsonWriter json(out);
     json.beginObject();
-    json.key("file");
-    json.string(report.file);
-    json.key("kind");
-    json.string(kindName(survey.kind));
+    json.stringField("file", report.file);
+    json.stringField("kind", kindName(survey.kind));
     if (survey.fileLength) {
-        json.key("file_size");
-        json.number(*survey.fileLength);
+        json.numberField("file_size", *survey.fileLength);
     }
     switch (survey.kind) {
     case ImageKind::ExtendedDsk:
-        json.key("creator");
-        json.string(creatorText(survey));
-        json.key("tracks");
-        json.number(survey.disk.tracks);
-        json.key("sides");
-        json.number(survey.disk.sides);
-        json.key("track_blocks");
-        json.number(survey.blockCount);
-        json.key("table_size");
-        json.number(survey.tableLength);
-        json.key("disk_info_complete");
-        json.boolean(survey.diskInfoInFile);
+        json.stringField("creator", creatorText(survey));
+        json.numberField("tracks", survey.disk.tracks);
+        json.numberField("sides", survey.disk.sides);
+        json.numberField("track_blocks", survey.blockCount);
+        json.numberField("table_size", survey.tableLength);
+        json.booleanField("disk_info_complete", survey.diskInfoInFile);
         writeRuns(json, report);
         writeProblems(json, report);
         writeDiskFormat(json, report);
@@ -377,10 +318,8 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
             json.key("convert");
             json.strings(report.extendedCommand);
         } else {
-            json.key("no_convert");
-            json.string(standardConversionName(report.standardConversion));
-            json.key("no_convert_text");
-            json.string(standardConversionText(report.standardConversion));
+            json.stringField("no_convert", standardConversionName(report.standardConversion));
+            json.stringField("no_convert_text", standardConversionText(report.standardConversion));
         }
         break;
     case ImageKind::Raw:
@@ -396,10 +335,8 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
 void writeJsonError(std::ostream& out, const char* file, std::string_view error) {
     JsonWriter json(out);
     json.beginObject();
-    json.key("file");
-    json.string(file);
-    json.key("error");
-    json.string(error);
+    json.stringField("file", file);
+    json.stringField("error", error);
     json.endObject();
     out << '\n';
 }

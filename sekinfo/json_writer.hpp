@@ -25,6 +25,19 @@ public:
     void number(std::uint64_t value);
     void boolean(bool value);
     void strings(const std::vector<std::string>& values);
+    // A key and its value, the way most of a report is written.
+    void numberField(std::string_view name, std::uint64_t value) {
+        key(name);
+        number(value);
+    }
+    void stringField(std::string_view name, std::string_view bytes) {
+        key(name);
+        string(bytes);
+    }
+    void booleanField(std::string_view name, bool value) {
+        key(name);
+        boolean(value);
+    }
 
 private:
     void separate();
