@@ -57,13 +57,13 @@ dsk::ImageBytes::Read ImageSource::readAt(std::uint64_t offset, std::span<std::u
     }
     if (done == into.size() || held_.size() < kHeldBytes) return {false, done};
     // Past what is held, the stream is read on front to back: a walk that visits every block
-    // reads an image in the order its bytes lie.
+    // reads an image in the order its bytes lie. The file keeps the bytes just below its last
+    // read, so a block's own bytes can be read again; it fails a read of bytes it has dropped.
     const std::uint64_t from = offset + done;
-    if (from < streamed_) return {true, done};
     file_.seek(from);
     const io::ReadResult read = file_.read(into.subspan(done));
     if (read.failed) return {true, done};
-    streamed_ = from + read.delivered;
+    streamed_ = std::max(streamed_, from + read.delivered);
     return {false, done + read.delivered};
 }
 

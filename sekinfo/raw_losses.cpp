@@ -13,8 +13,11 @@ namespace {
 std::vector<SectorLoss> lossesOf(const dsk::SectorInfo& id, std::size_t track, std::size_t side, std::uint8_t trackCode,
                                  std::size_t& copies) {
     std::vector<SectorLoss> losses;
-    if ((id.status1 & dsk::kSt1DataError) != 0) {
-        losses.push_back((id.status2 & dsk::kSt2DataErrorInData) != 0 ? SectorLoss::DataCrcError : SectorLoss::IdCrcError);
+    // ST2's bit says the data field was bad, with or without ST1's; ST1's alone, the ID field.
+    if ((id.status2 & dsk::kSt2DataErrorInData) != 0) {
+        losses.push_back(SectorLoss::DataCrcError);
+    } else if ((id.status1 & dsk::kSt1DataError) != 0) {
+        losses.push_back(SectorLoss::IdCrcError);
     }
     if ((id.status2 & dsk::kSt2ControlMark) != 0) losses.push_back(SectorLoss::DeletedData);
     if ((id.status1 & dsk::kSt1MissingAddressMark) != 0 || (id.status2 & dsk::kSt2MissingDataAddressMark) != 0) {

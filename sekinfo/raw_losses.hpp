@@ -11,7 +11,7 @@
 namespace sekinfo {
 
 enum class SectorLoss {
-    DataCrcError,         // ST1 data error with ST2's data error in the data field
+    DataCrcError,         // ST2 data error in the data field, with ST1 data error or without
     IdCrcError,           // ST1 data error alone: the error was in the ID field
     DeletedData,          // ST2 control mark
     MissingAddressMark,   // ST1 missing address mark or ST2 missing data address mark

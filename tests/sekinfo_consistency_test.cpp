@@ -531,6 +531,8 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
         {"TooFewTracksAndDataRate", poked(nineteen, 256 + 0x12, 1), "none", {"tracks", "other-bytes"}},
         {"TooFewTracksAndPadding", poked(paddedNineteen, 256 + 896, 0x55), "none", {"tracks", "padding"}},
         {"TooFewTracksAndBytesAfter", concat({nineteen, Bytes(5, 1)}), "none", {"tracks", "trailing-bytes"}},
+        // Padding the file does not hold is no padding that holds other bytes.
+        {"CutInTheLastPadding", truncated(padded, padded.size() - 1), "same-geometry", {"file-length"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

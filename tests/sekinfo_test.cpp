@@ -342,6 +342,66 @@ TEST(SekinfoCommandLine, UnreadableFilesDoNotStopTheRest) {
     EXPECT_EQ(json.out, "{\"file\":\"missing.dsk\",\"error\":\"cannot be opened for reading\"}\n" + kExpected.back().json);
 }
 
+// The status bytes of a sector, each kind of loss by its bits: ST2's data error says the data
+// field was bad, with ST1's or without; ST1's alone, the ID field.
+TEST(SekinfoReports, StatusBytesNameTheirLosses) {
+    const struct {
+        std::string name;
+        std::uint8_t st1;
+        std::uint8_t st2;
+        std::vector<std::string> kinds;
+        std::string text;
+    } cases[] = {
+        {"idCrc", 0x20, 0x00, {"id-crc-error"}, "1 sector with an ID CRC error"},
+        {"dataCrcInBoth", 0x20, 0x20, {"data-crc-error"}, "1 sector with a data CRC error"},
+        {"dataCrcInSt2Only", 0x00, 0x20, {"data-crc-error"}, "1 sector with a data CRC error"},
+        {"deleted", 0x00, 0x40, {"deleted-data"}, "1 sector with deleted data"},
+        {"idCrcAndDeleted", 0x20, 0x40, {"id-crc-error", "deleted-data"}, "1 sector with an ID CRC error"},
+        {"dataCrcAndDeleted", 0x20, 0x60, {"data-crc-error", "deleted-data"}, "1 sector with deleted data"},
+        {"noIdAddressMark", 0x01, 0x00, {"missing-address-mark"}, "1 sector with a missing address mark"},
+        {"noDataAddressMark", 0x00, 0x01, {"missing-address-mark"}, "1 sector with a missing address mark"},
+        {"idCrcAndNoDataMark", 0x20, 0x01, {"id-crc-error", "missing-address-mark"}, "1 sector with a missing address mark"},
+        {"endOfCylinder", 0x80, 0x00, {"other-status-bits"}, "1 sector with other status bits (ST1, ST2)"},
+        {"noData", 0x04, 0x00, {"other-status-bits"}, "1 sector with other status bits (ST1, ST2)"},
+        {"wrongCylinder", 0x00, 0x10, {"other-status-bits"}, "1 sector with other status bits (ST1, ST2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DskPlan plan = numberedImage(20, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+        plan.trackBlocks[2].sectors[4].status1 = c.st1;
+        plan.trackBlocks[2].sectors[4].status2 = c.st2;
+        TempFolder folder;
+        writeFile(folder / "st.dsk", dskImage(plan));
+        const RunResult json = runSekinfo({"--json", "st.dsk"}, folder.path());
+        const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
+        ASSERT_TRUE(report.contains("losses")) << json.out;
+        ASSERT_EQ(report["losses"].size(), 1u) << json.out;
+        EXPECT_EQ(report["losses"][0]["kinds"].get<std::vector<std::string>>(), c.kinds);
+        EXPECT_FALSE(report["loses_only_headers"].get<bool>());
+        const RunResult text = runSekinfo({"st.dsk"}, folder.path());
+        EXPECT_NE(text.out.find("    track 2: " + c.text + "\n"), std::string::npos) << text.out;
+    }
+}
+
+// 204 standard track blocks of 30991 bytes: the last Track-Info block starts 27 bytes before
+// the 6 MiB a stream's reader holds and ends after them.
+Bytes standardAcross6MiB() {
+    Bytes image(256 + 204 * 30991, 0);
+    const std::string magic = "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
+    std::copy(magic.begin(), magic.end(), image.begin());
+    image[0x30] = 0xCC;
+    image[0x31] = 0x01;
+    image[0x32] = 0x0F;
+    image[0x33] = 0x79;
+    // That block alone is readable, so that a read of it from the wrong place shows.
+    const std::string trackMagic = "Track-Info\r\n";
+    const std::size_t last = 256 + 203 * 30991;
+    std::copy(trackMagic.begin(), trackMagic.end(), image.begin() + static_cast<std::ptrdiff_t>(last));
+    image[last + 0x10] = 203;
+    image[last + 0x14] = 2;
+    return image;
+}
+
 // A pipe or a FIFO is read front to back once and described as the same bytes in a file are: an
 // image that needs a second walk for its numeric order, an image whose track size table reaches
 // past the 6 MiB held for it, and a RAW image longer than that.
@@ -356,6 +416,7 @@ TEST(SekinfoStreams, DescribeWhatAFileWithTheirBytesDescribes) {
         {"interleaved", dskImage(interleaved)},
         {"track blocks past 6 MiB", dskImage(farReaching)},
         {"raw of 7 MiB", Bytes(7 * 1024 * 1024, 0xE5)},
+        {"standard image whose last Track-Info block lies across 6 MiB", standardAcross6MiB()},
         {"empty", Bytes{}},
     };
     for (const auto& c : cases) {

@@ -39,7 +39,11 @@ std::size_t word(const std::vector<std::uint8_t>& b, std::size_t at) { return b[
 
 void judge(ImageSector& s, std::uint8_t trackCode) {
     auto add = [&](LossKind kind) { s.losses.push_back(kind); };
-    if ((s.st1 & kSt1DataError) != 0) add((s.st2 & kSt2DataErrorInData) != 0 ? LossKind::DataCrcError : LossKind::IdCrcError);
+    if ((s.st2 & kSt2DataErrorInData) != 0) {
+        add(LossKind::DataCrcError);
+    } else if ((s.st1 & kSt1DataError) != 0) {
+        add(LossKind::IdCrcError);
+    }
     if ((s.st2 & kSt2ControlMark) != 0) add(LossKind::DeletedData);
     if ((s.st1 & kSt1MissingAddressMark) != 0 || (s.st2 & kSt2MissingDataAddressMark) != 0) add(LossKind::MissingAddressMark);
     if ((s.st1 & ~(kSt1DataError | kSt1MissingAddressMark)) != 0 ||
