@@ -65,9 +65,9 @@ find_program(SEK_DPKG_QUERY dpkg-query)
 if(SEK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(sek_runtime_packages libc6 libgcc-s1 libstdc++6)
+  set(sek_runtime_packages libc6 libgcc-s1 libstdc++6 libgcrypt20)
   if(sek_static_cxx_runtime)
-    set(sek_runtime_packages libc6)  # the C++ runtime is linked into the programs
+    set(sek_runtime_packages libc6 libgcrypt20)  # the C++ runtime is linked into the programs
   endif()
   set(sek_depends "")
   foreach(library IN LISTS sek_runtime_packages)

@@ -31,23 +31,27 @@ std::vector<std::string> formatPackCommand(const FileReport& report, const DiskF
 
 namespace {
 
-// The survey and sekpeel's plain reading, from one walk.
+// The survey, sekpeel's plain reading and the data's checksum, from one walk.
 class SurveyAndPeel final : public dsk::TrackVisitor {
 public:
-    SurveyAndPeel(SurveyVisitor& survey, PeelVisitor& peel) : survey_(survey), peel_(peel) {}
+    SurveyAndPeel(SurveyVisitor& survey, PeelVisitor& peel, DataDigestVisitor& data) : survey_(survey), peel_(peel), data_(data) {}
     bool diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo& disk, bool inImage) override {
         return survey_.diskInfo(bytes, disk, inImage) && peel_.diskInfo(bytes, disk, inImage);
     }
     bool trackBlock(const dsk::TrackBlockVisit& visit) override {
-        return survey_.trackBlock(visit) && peel_.trackBlock(visit);
+        return survey_.trackBlock(visit) && peel_.trackBlock(visit) && data_.trackBlock(visit);
+    }
+    bool sector(std::size_t p, const dsk::SectorSpan& span, std::span<const std::uint8_t> bytes) override {
+        return data_.sector(p, span, bytes);
     }
     bool sectorsEnd(std::size_t p, bool allInImage) override {
-        return survey_.sectorsEnd(p, allInImage) && peel_.sectorsEnd(p, allInImage);
+        return survey_.sectorsEnd(p, allInImage) && peel_.sectorsEnd(p, allInImage) && data_.sectorsEnd(p, allInImage);
     }
 
 private:
     SurveyVisitor& survey_;
     PeelVisitor& peel_;
+    DataDigestVisitor& data_;
 };
 
 // The first 512 bytes of track 0's lowest-numbered sector, where track 0 could be a named format.
@@ -68,11 +72,11 @@ DescribeStatus readFormatName(ImageSource& image, FileReport& report, FirstSecto
 }
 
 // Fills everything but the file's name and the commands.
-DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lowest) {
+DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lowest, DataDigestVisitor& data) {
     SurveyVisitor survey(image, report.survey);
     PeelVisitor plain;
-    SurveyAndPeel both(survey, plain);
-    const dsk::WalkResult walk = dsk::walkImage(image, dsk::SkewList{}, 0, both, dsk::WalkMode::VisitEveryBlock);
+    SurveyAndPeel all(survey, plain, data);
+    const dsk::WalkResult walk = dsk::walkImage(image, dsk::SkewList{}, 0, all, dsk::WalkMode::VisitEveryBlock);
     if (walk.end == dsk::WalkEnd::ReadError || survey.readFailed()) return DescribeStatus::ReadError;
     report.plainPeel = plain.finish(walk);
     if (report.survey.kind == ImageKind::StandardDsk) {
@@ -107,6 +111,21 @@ DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lo
     return DescribeStatus::Described;
 }
 
+// A file's checksums where every byte of it was read; the data's where sekpeel gives a RAW
+// image of it, which for a RAW file is the file itself.
+std::optional<Checksums> checksumsOf(const FileReport& report, const FileDigest& file, const FileDigest& data) {
+    if (!report.survey.fileLength || !file.works()) return std::nullopt;
+    Checksums sums{file.crc32(), file.sha1(), std::nullopt};
+    switch (report.survey.kind) {
+    case ImageKind::Raw: sums.dataSha1 = sums.fileSha1; break;
+    case ImageKind::ExtendedDsk:
+        if (report.plainPeel.status == sekpeel::ExitStatus::Converted && data.works()) sums.dataSha1 = data.sha1();
+        break;
+    case ImageKind::StandardDsk: break;
+    }
+    return sums;
+}
+
 }  // namespace
 
 FileDescription describeFile(const char* file) {
@@ -119,11 +138,13 @@ FileDescription describeFile(const char* file) {
         return described;
     }
     FirstSector lowest{};
-    described.status = readImage(image, report, lowest);
+    DataDigestVisitor data;
+    described.status = readImage(image, report, lowest, data);
     // A stream is read to its end whatever it holds, so that its writer is not cut off.
     if (!image.readToEnd()) described.status = DescribeStatus::ReadError;
     if (described.status != DescribeStatus::Described) return described;
     report.survey.fileLength = image.length();
+    report.checksums = checksumsOf(report, image.fileDigest(), data.digest());
 
     const std::string source = commandName(file);
     const std::string raw = siblingName(file, ".raw");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace sekinfo {
 namespace {
@@ -37,6 +38,7 @@ bool ImageSource::holdUpTo(std::uint64_t end) {
             return false;
         }
         held_.resize(from + read.delivered);
+        digest_.add(std::span(held_).subspan(from));
         streamed_ = held_.size();
         ended_ = held_.size() < from + kChunk && held_.size() < kHeldBytes;
     }
@@ -60,23 +62,47 @@ dsk::ImageBytes::Read ImageSource::readAt(std::uint64_t offset, std::span<std::u
     // reads an image in the order its bytes lie. The file keeps the bytes just below its last
     // read, so a block's own bytes can be read again; it fails a read of bytes it has dropped.
     const std::uint64_t from = offset + done;
+    if (!streamTo(from)) return {true, done};
     file_.seek(from);
     const io::ReadResult read = file_.read(into.subspan(done));
     if (read.failed) return {true, done};
-    streamed_ = std::max(streamed_, from + read.delivered);
+    digestNew(from, into.subspan(done, read.delivered));
     return {false, done + read.delivered};
 }
 
-bool ImageSource::readToEnd() {
-    if (!stream_) return true;
-    if (!holdUpTo(kHeldBytes)) return false;
+void ImageSource::digestNew(std::uint64_t from, std::span<const std::uint8_t> bytes) {
+    const std::uint64_t end = from + bytes.size();
+    if (end <= streamed_) return;
+    digest_.add(bytes.subspan(static_cast<std::size_t>(streamed_ - from)));
+    streamed_ = end;
+}
+
+bool ImageSource::streamTo(std::uint64_t end) {
     std::array<std::uint8_t, kChunk> chunk{};
-    while (!ended_) {
-        file_.seek(streamed_);
+    while (!ended_ && streamed_ < end) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - streamed_));
+        const std::uint64_t from = streamed_;
+        file_.seek(from);
+        const io::ReadResult read = file_.read(std::span(chunk).first(wanted));
+        if (read.failed) return false;
+        digestNew(from, std::span(chunk).first(read.delivered));
+        ended_ = read.delivered < wanted;
+    }
+    return true;
+}
+
+bool ImageSource::readToEnd() {
+    if (stream_) return holdUpTo(kHeldBytes) && streamTo(std::numeric_limits<std::uint64_t>::max());
+    // A device without a length may have no end: it gets no checksum.
+    const std::optional<std::uint64_t> end = file_.length();
+    if (!end) return true;
+    std::array<std::uint8_t, kChunk> chunk{};
+    for (std::uint64_t at = 0; at < *end; at += chunk.size()) {
+        file_.seek(at);
         const io::ReadResult read = file_.read(chunk);
         if (read.failed) return false;
-        streamed_ += read.delivered;
-        ended_ = read.delivered < chunk.size();
+        digest_.add(std::span(chunk).first(read.delivered));
+        if (read.delivered < chunk.size()) break;
     }
     return true;
 }

@@ -5,6 +5,8 @@
 // cut off.
 #pragma once
 
+#include "checksums.hpp"
+
 #include "dsk/image_walk.hpp"
 #include "io/file.hpp"
 
@@ -20,8 +22,11 @@ public:
     // Learns what the name stands for before opening it, and opens only what can be read.
     [[nodiscard]] Opened open(const char* path);
     Read readAt(std::uint64_t offset, std::span<std::uint8_t> into) override;
-    // Reads a stream on to its end; false on a read error. Nothing to do for other files.
+    // Reads a stream on to its end, and a file front to back once more for its checksums; false
+    // on a read error.
     [[nodiscard]] bool readToEnd();
+    // Every byte of the file, once readToEnd() is done.
+    [[nodiscard]] const FileDigest& fileDigest() const { return digest_; }
     // The file's length; for a stream, known once it is read to its end.
     [[nodiscard]] std::optional<std::uint64_t> length() const;
 
@@ -29,12 +34,17 @@ public:
 
 private:
     [[nodiscard]] bool holdUpTo(std::uint64_t end);
+    // Reads the stream on from where it is to `end`, for the digest alone.
+    [[nodiscard]] bool streamTo(std::uint64_t end);
+    // Digests the bytes at `from` of a read that the stream has not digested yet.
+    void digestNew(std::uint64_t from, std::span<const std::uint8_t> bytes);
 
     io::InputFile file_;
     bool stream_ = false;
     std::vector<std::uint8_t> held_;  // the stream's first bytes, up to kHeldBytes
     bool ended_ = false;              // the stream has no more bytes
-    std::uint64_t streamed_ = 0;      // bytes of the stream read so far
+    std::uint64_t streamed_ = 0;      // bytes of the stream read so far, every one digested
+    FileDigest digest_;
 };
 
 }  // namespace sekinfo

@@ -295,6 +295,14 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
     if (survey.fileLength) {
         json.numberField("file_size", *survey.fileLength);
     }
+    if (report.checksums) {
+        json.key("checksums");
+        json.beginObject();
+        json.stringField("file_crc32", checksumText(report.checksums->fileCrc32));
+        json.stringField("file_sha1", checksumText(report.checksums->fileSha1));
+        if (report.checksums->dataSha1) json.stringField("data_sha1", checksumText(*report.checksums->dataSha1));
+        json.endObject();
+    }
     switch (survey.kind) {
     case ImageKind::ExtendedDsk:
         json.stringField("creator", creatorText(survey));

@@ -88,7 +88,7 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 10> kReportWords{{
+constexpr std::array<Words<ReportWords>, 12> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
@@ -100,6 +100,8 @@ constexpr std::array<Words<ReportWords>, 10> kReportWords{{
     {ReportWords::BytesShort, "bytes-short", "the file is %1 bytes short of it"},
     {ReportWords::BytesOver, "bytes-over", "the file has %1 bytes more than it"},
     {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
+    {ReportWords::FileChecksums, "file-checksums", "checksums: file CRC32 %1, SHA-1 %2"},
+    {ReportWords::DataChecksum, "data-checksum", "; data (the RAW image in numeric sector order) SHA-1 %1"},
 }};
 
 constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{

@@ -58,6 +58,8 @@ enum class ReportWords {
     BytesShort,  // of a common format that a RAW image's size does not fit
     BytesOver,
     ListFiles,   // before the cpmls command of the RAW image in numeric sector order
+    FileChecksums,  // "%1" the CRC32, "%2" the SHA-1
+    DataChecksum,   // "%1" the SHA-1
 };
 [[nodiscard]] std::string_view reportWords(ReportWords words);
 

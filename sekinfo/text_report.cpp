@@ -328,6 +328,14 @@ void writeStandard(std::ostream& out, const FileReport& report) {
     }
 }
 
+void writeChecksums(std::ostream& out, const FileReport& report) {
+    if (!report.checksums) return;
+    const Checksums& sums = *report.checksums;
+    out << "  " << cli::fillIn(reportWords(ReportWords::FileChecksums), checksumText(sums.fileCrc32), checksumText(sums.fileSha1));
+    if (sums.dataSha1) out << cli::fillIn(reportWords(ReportWords::DataChecksum), checksumText(*sums.dataSha1));
+    out << '\n';
+}
+
 }  // namespace
 
 std::string_view creatorText(const ImageSurvey& survey) {
@@ -350,6 +358,7 @@ void writeTextReport(std::ostream& out, const FileReport& report) {
     case ImageKind::StandardDsk: writeStandard(out, report); break;
     case ImageKind::Raw: writeRaw(out, report); break;
     }
+    writeChecksums(out, report);
 }
 
 }  // namespace sekinfo

@@ -19,9 +19,10 @@ cmake --build build-windows -j2
 windows_programs=(build-windows/sekpack/sekpack.exe build-windows/sekpeel/sekpeel.exe
                   build-windows/sekinfo/sekinfo.exe build-windows/tests/hold_file.exe)
 for program in "${windows_programs[@]}"; do
-  # Everything else (the C++ runtime, libgcc, winpthread) must be linked in.
+  # Everything else (the C++ runtime, libgcc, winpthread, sekinfo's libgcrypt) must be linked in;
+  # libgcrypt calls into Windows' own advapi32, user32 and ws2_32.
   others=$(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print tolower($3) }' |
-           grep -vx -e kernel32.dll -e msvcrt.dll || true)
+           grep -vx -e kernel32.dll -e msvcrt.dll -e advapi32.dll -e user32.dll -e ws2_32.dll || true)
   if [ -n "$others" ]; then
     echo "$program needs DLLs that Windows does not bring: $others" >&2
     exit 1

@@ -50,6 +50,7 @@ for program in sekpack sekpeel sekinfo; do
       libc.so.6 | libm.so.6) library=libc6 ;;
       libgcc_s.so.1) library=libgcc-s1 ;;
       libstdc++.so.6) library=libstdc++6 ;;
+      libgcrypt.so.20) library=libgcrypt20 ;;
       ld-linux*) continue ;;
       *) fail "$program loads $soname, which no dependency of the package accounts for" ;;
     esac
