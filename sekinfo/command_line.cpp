@@ -7,14 +7,15 @@
 namespace sekinfo {
 namespace {
 
-enum class Option { Json, Help, Version };
+enum class Option { Json, Brief, Help, Version };
 
 struct OptionName {
     std::string_view name;
     Option option;
 };
 
-constexpr std::array<OptionName, 3> kOptions{{{"json", Option::Json}, {"help", Option::Help}, {"version", Option::Version}}};
+constexpr std::array<OptionName, 4> kOptions{
+    {{"json", Option::Json}, {"brief", Option::Brief}, {"help", Option::Help}, {"version", Option::Version}}};
 
 }  // namespace
 
@@ -30,7 +31,7 @@ CommandLine scanArguments(std::span<const char* const> arguments, InfoSettings& 
             optionsEnded = true;
             continue;
         }
-        // The three names differ in their first letter, so any start of one names it alone.
+        // The names differ in their first letter, so any start of one names it alone.
         const OptionName* match = nullptr;
         if (text.starts_with("--") && text.size() > 2) {
             for (const OptionName& option : kOptions) {
@@ -43,11 +44,13 @@ CommandLine scanArguments(std::span<const char* const> arguments, InfoSettings& 
         }
         switch (match->option) {
         case Option::Json: settings.json = true; break;
+        case Option::Brief: settings.brief = true; break;
         case Option::Help: settings.help = true; break;
         case Option::Version: settings.version = true; break;
         }
     }
     if (settings.files.empty() && !settings.help && !settings.version) return CommandLine::NoFile;
+    if (settings.brief && settings.json && !settings.help && !settings.version) return CommandLine::BriefAndJson;
     return CommandLine::Accepted;
 }
 

@@ -25,6 +25,12 @@ std::vector<std::string> rawPackCommand(const FileReport& report, const dsk::Dis
     return command("sekpack", sekpackOptions(geometry, gap3Length), commandName(report.file), siblingName(report.file, ".dsk"));
 }
 
+bool losesOnlyHeaders(const FileReport& report) {
+    const ImageSurvey& survey = report.survey;
+    return report.losses.sectors.empty() && report.losses.everyBlockRead && survey.fileLength &&
+           *survey.fileLength >= survey.tableLength;
+}
+
 std::vector<std::string> formatPackCommand(const FileReport& report, const DiskFormat& format) {
     return command("sekpack", {"--format=" + std::string(format.name)}, commandName(report.file), siblingName(report.file, ".dsk"));
 }

@@ -45,6 +45,10 @@ struct FileDescription {
     FileReport report;  // when Described
 };
 
+// A RAW image of the disk keeps every sector's data: no sector loses anything, every track block
+// was read and the file holds every byte its table gives.
+[[nodiscard]] bool losesOnlyHeaders(const FileReport& report);
+
 // Reads the file named: once, and once more for a numeric order where one is offered.
 [[nodiscard]] FileDescription describeFile(const char* file);
 

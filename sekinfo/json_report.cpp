@@ -215,9 +215,7 @@ void writeLosses(JsonWriter& json, const FileReport& report) {
         json.endObject();
     }
     json.endArray();
-    const ImageSurvey& survey = report.survey;
-    json.booleanField("loses_only_headers", report.losses.sectors.empty() && report.losses.everyBlockRead && survey.fileLength &&
-                 *survey.fileLength >= survey.tableLength);
+    json.booleanField("loses_only_headers", losesOnlyHeaders(report));
 }
 
 void writeFormats(JsonWriter& json, const FileReport& report) {

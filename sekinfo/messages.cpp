@@ -6,12 +6,14 @@
 namespace sekinfo {
 namespace {
 
-constexpr std::array<std::string_view, 14> kHelp{
-    "Usage: sekinfo [--json] FILE...",
+constexpr std::array<std::string_view, 16> kHelp{
+    "Usage: sekinfo [--json | --brief] FILE...",
     "Describe disk images: an Extended DSK image's geometry and tracks, what sekpeel does with it",
     "and the sekpack command that makes it again; a RAW image's possible geometries.",
     "",
     "      --json     one JSON object per file, one per line",
+    "      --brief    one line per file under one header line: file, kind, geometry, disk format,",
+    "                 sekpeel's status, what a RAW image loses, the data's SHA-1 (first 8 digits)",
     "      --help     display this help and exit",
     "      --version  output version information and exit",
     "",
@@ -88,7 +90,7 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 12> kReportWords{{
+constexpr std::array<Words<ReportWords>, 19> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
@@ -102,7 +104,16 @@ constexpr std::array<Words<ReportWords>, 12> kReportWords{{
     {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
     {ReportWords::FileChecksums, "file-checksums", "checksums: file CRC32 %1, SHA-1 %2"},
     {ReportWords::DataChecksum, "data-checksum", "; data (the RAW image in numeric sector order) SHA-1 %1"},
+    {ReportWords::BriefExtended, "extended-dsk", "Extended"},
+    {ReportWords::BriefStandard, "standard-dsk", "standard"},
+    {ReportWords::BriefRaw, "raw", "RAW"},
+    {ReportWords::BriefOther, "other", "other"},
+    {ReportWords::BriefNone, "none", "-"},
+    {ReportWords::BriefMixed, "mixed", "mixed"},
+    {ReportWords::BriefNothing, "nothing", "nothing"},
 }};
+
+constexpr std::array<std::string_view, 7> kBriefHeader{"file", "kind", "geometry", "format", "sekpeel", "raw-loses", "data-sha1"};
 
 constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
     {NamedFormat::CpcData, "cpc-data", "Amstrad CPC data format (track 0's sectors are C1-C9)"},
@@ -139,6 +150,7 @@ const Words<Fact>& wordsOf(const std::array<Words<Fact>, count>& table, Fact fac
 
 std::span<const std::string_view> helpLines() { return kHelp; }
 std::string_view versionLine() { return "sekinfo (sekconverters) 1.2"; }
+std::span<const std::string_view> briefHeader() { return kBriefHeader; }
 
 std::string_view namedFormatText(NamedFormat format) { return wordsOf(kNamedFormats, format).text; }
 std::string_view namedFormatName(NamedFormat format) { return wordsOf(kNamedFormats, format).name; }

@@ -15,10 +15,13 @@ namespace sekinfo {
 
 [[nodiscard]] std::span<const std::string_view> helpLines();
 [[nodiscard]] std::string_view versionLine();
+// The column titles of --brief's table.
+[[nodiscard]] std::span<const std::string_view> briefHeader();
 
 // Usage errors; "%1" stands for the argument.
 inline constexpr std::string_view kUnknownOption = "unrecognized option '%1'";
 inline constexpr std::string_view kNoFile = "missing file operand";
+inline constexpr std::string_view kBriefAndJson = "--brief and --json cannot be given together";
 inline constexpr std::string_view kTryHelp = "Try 'sekinfo --help' for more information.";
 
 // Why a file could not be described.
@@ -60,6 +63,13 @@ enum class ReportWords {
     ListFiles,   // before the cpmls command of the RAW image in numeric sector order
     FileChecksums,  // "%1" the CRC32, "%2" the SHA-1
     DataChecksum,   // "%1" the SHA-1
+    BriefExtended,  // the kinds of file in --brief's table
+    BriefStandard,
+    BriefRaw,
+    BriefOther,
+    BriefNone,      // a cell without a value
+    BriefMixed,     // tracks of more than one geometry
+    BriefNothing,   // a RAW image loses nothing but the headers
 };
 [[nodiscard]] std::string_view reportWords(ReportWords words);
 

@@ -1,6 +1,7 @@
 // The steps of a sekinfo run: scan the arguments, then describe each file in turn.
 #include "run.hpp"
 
+#include "brief_table.hpp"
 #include "command_line.hpp"
 #include "describe.hpp"
 #include "messages.hpp"
@@ -18,6 +19,9 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
     case CommandLine::NoFile:
         console.err << "sekinfo: " << kNoFile << '\n' << kTryHelp << '\n';
         return kUsageError;
+    case CommandLine::BriefAndJson:
+        console.err << "sekinfo: " << kBriefAndJson << '\n' << kTryHelp << '\n';
+        return kUsageError;
     case CommandLine::Accepted: break;
     }
     if (settings.help) {
@@ -32,6 +36,8 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
 
     int status = kAllDescribed;
     bool first = true;
+    // The table's columns are as wide as their widest cell: its rows wait for the last file.
+    std::vector<BriefRow> rows;
     for (const char* file : settings.files) {
         const FileDescription described = describeFile(file);
         if (described.status != DescribeStatus::Described) {
@@ -39,10 +45,13 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
             console.out << std::flush;
             console.err << "sekinfo: " << file << ": " << reason << '\n' << std::flush;
             if (settings.json) writeJsonError(console.out, file, reason);
+            if (settings.brief) rows.push_back(briefErrorRow(file, reason));
             status = kFileUnreadable;
             continue;
         }
-        if (settings.json) {
+        if (settings.brief) {
+            rows.push_back(briefRow(described.report));
+        } else if (settings.json) {
             writeJsonReport(console.out, described.report);
         } else {
             if (!first) console.out << '\n';
@@ -50,6 +59,7 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
         }
         first = false;
     }
+    if (settings.brief) writeBriefTable(console.out, rows);
     console.out << std::flush;
     return status;
 }

@@ -149,9 +149,7 @@ std::string lossPlaceText(const ImageSurvey& survey, const LossSummary& summary)
 void writeLosses(std::ostream& out, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
     if (report.losses.sectors.empty()) {
-        if (report.losses.everyBlockRead && survey.fileLength && *survey.fileLength >= survey.tableLength) {
-            out << "  " << reportWords(ReportWords::LosesOnlyHeaders) << '\n';
-        }
+        if (losesOnlyHeaders(report)) out << "  " << reportWords(ReportWords::LosesOnlyHeaders) << '\n';
         return;
     }
     out << "  " << reportWords(ReportWords::RawDoesNotKeep) << '\n';

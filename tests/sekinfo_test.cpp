@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -323,8 +324,10 @@ TEST(SekinfoCommandLine, OptionsAndUsageErrors) {
         {{"--jsn", "a.dsk"}, 2, "", "sekinfo: unrecognized option '--jsn'\n" + tryHelp},
         {{"-j", "a.dsk"}, 2, "", "sekinfo: unrecognized option '-j'\n" + tryHelp},
         {{"--", "--help"}, 1, "", "sekinfo: --help: cannot be opened for reading\n"},
-        {{"--help"}, 0, "Usage: sekinfo [--json] FILE...\n", ""},
-        {{"--he"}, 0, "Usage: sekinfo [--json] FILE...\n", ""},
+        {{"--help"}, 0, "Usage: sekinfo [--json | --brief] FILE...\n", ""},
+        {{"--he"}, 0, "Usage: sekinfo [--json | --brief] FILE...\n", ""},
+        {{"--brief", "--json", "a.dsk"}, 2, "", "sekinfo: --brief and --json cannot be given together\n" + tryHelp},
+        {{"--brief"}, 2, "", "sekinfo: missing file operand\n" + tryHelp},
         {{"--version"}, 0, "sekinfo (sekconverters) 1.2\n", ""},
     };
     for (const Case& c : cases) {
@@ -338,6 +341,62 @@ TEST(SekinfoCommandLine, OptionsAndUsageErrors) {
         }
         EXPECT_EQ(result.err, c.err);
     }
+}
+
+// --brief: one aligned line per file under a header, the unreadable ones with their reason.
+TEST(SekinfoBrief, OneLinePerFile) {
+    TempFolder folder;
+    std::vector<std::string> files{"--brief"};
+    for (const GoldenCase& c : goldenCases()) {
+        if (c.name != "CpcData" && c.name != "Losses" && c.name != "Standard" && c.name != "Raw720K" && c.name != "RawOdd") continue;
+        writeFile(folder / c.file, c.image);
+        files.push_back(c.file);
+    }
+    files.push_back("missing.dsk");
+    const RunResult brief = runSekinfo(files, folder.path());
+    EXPECT_EQ(brief.exitStatus, 1);
+    EXPECT_EQ(brief.err, "sekinfo: missing.dsk: cannot be opened for reading\n");
+    EXPECT_EQ(brief.out, R"table(file         kind      geometry    format         sekpeel  raw-loses                                                                   data-sha1
+cpc.dsk      Extended  40x1 9x512  cpc-data       0        nothing                                                                     defcafdf
+lost.dsk     Extended  20x1 mixed  -              6        data-crc-error,deleted-data,weak-copies,track-id-differs,size-code-differs  -
+old.dsk      standard  20x1 3x512  -              5        -                                                                           -
+disk.img     RAW       80x2 9x512  pcw720,ibm720  5        -                                                                           4133af0a
+odd.raw      other     -           -              5        -                                                                           c577f7a3
+missing.dsk  cannot be opened for reading
+)table");
+    const RunResult prefix = runSekinfo({"--b", "cpc.dsk"}, folder.path());
+    EXPECT_EQ(prefix.exitStatus, 0);
+    EXPECT_EQ(prefix.out, runSekinfo({"--brief", "cpc.dsk"}, folder.path()).out);
+}
+
+// Over the images other programs wrote: one line each, and every cell where its header says.
+TEST(SekinfoBrief, TheCorpusInOneTable) {
+    const std::filesystem::path corpus = SEK_DSK_CORPUS;
+    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << corpus << " is missing: the images other programs wrote are not listed";
+    std::vector<std::string> files{"--brief"};
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) files.push_back(entry.path().string());
+    const RunResult brief = runSekinfo(files, corpus);
+    EXPECT_EQ(brief.exitStatus, 0);
+    EXPECT_EQ(brief.err, "");
+    std::istringstream lines(brief.out);
+    std::string header;
+    std::getline(lines, header);
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < header.size(); ++at) {
+        if (header[at] != ' ' && (at == 0 || header[at - 1] == ' ')) starts.push_back(at);
+    }
+    ASSERT_EQ(starts.size(), 7u) << header;
+    std::size_t row = 1;
+    for (std::string line; std::getline(lines, line); ++row) {
+        ASSERT_LT(row, files.size()) << line;
+        EXPECT_EQ(line.rfind(files[row] + " ", 0), 0u) << line;
+        for (std::size_t k = 1; k < starts.size(); ++k) {
+            ASSERT_GT(line.size(), starts[k]) << line;
+            EXPECT_EQ(line[starts[k] - 1], ' ') << line;
+            EXPECT_NE(line[starts[k]], ' ') << line;
+        }
+    }
+    EXPECT_EQ(row, files.size());
 }
 
 // A file that cannot be read is named on the error stream and gives status 1; the others are
