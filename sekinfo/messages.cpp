@@ -55,7 +55,7 @@ constexpr std::array<Words<PackObstacle>, 19> kObstacles{{
     {PackObstacle::Unformatted, "unformatted-tracks", "unformatted"},
     {PackObstacle::UnreadableTracks, "unreadable-tracks", "not readable by sekpeel"},
     {PackObstacle::GeometryDiffers, "tracks-differ",
-     "sector count or sizes (by the entries' size codes, as sekpeel reads them) differ from the first track with sectors"},
+     "sector count or sizes (as sekpeel reads them: by the track's size code, or by the entries' where it is 0) differ from the first track with sectors"},
     {PackObstacle::SizeCodes, "size-codes", "size codes that are not the track's one code 0 to 3 in every entry"},
     {PackObstacle::SectorNumbers, "sector-numbers", "sector numbers that do not run from the first track's lowest number b to b+n-1"},
     {PackObstacle::SectorOrder, "sector-order", "sector orders that differ between tracks in a way -q, -w and -k cannot give"},

@@ -61,6 +61,12 @@ void addPlaces(std::vector<TrackSpan>& places, const std::vector<TrackSpan>& mor
     }
 }
 
+// The size code sekpeel reads entry j at: the track's, or the entry's own on a track of code 0;
+// only its two low bits count.
+std::uint8_t readCode(const dsk::TrackInfoBlock& track, std::size_t j) {
+    return static_cast<std::uint8_t>((track.sizeCode != 0 ? track.sizeCode : track.sectors[j].sizeCode) & dsk::kMaxSizeCode);
+}
+
 class Matcher {
 public:
     Matcher(const ImageSurvey& survey, const PeelPrediction& peel) : survey_(survey), peel_(peel) {}
@@ -89,9 +95,9 @@ public:
             return finish();
         }
         const dsk::TrackInfoBlock& model = first->track.fields;
-        geometry_ = {model.sectorCount, model.sectors[0].sizeCode, model.gap3Length, model.fillerByte, 0xFF};
+        geometry_ = {model.sectorCount, readCode(model, 0), model.gap3Length, model.fillerByte, 0xFF};
         for (std::size_t j = 0; j < model.sectorCount; ++j) {
-            if (model.sectors[j].sizeCode != *geometry_.sizeCode) geometry_.sizeCode.reset();
+            if (readCode(model, j) != *geometry_.sizeCode) geometry_.sizeCode.reset();
             geometry_.firstSector = std::min(geometry_.firstSector, model.sectors[j].sector);
         }
         const auto& disk = survey_.disk;
@@ -172,9 +178,8 @@ private:
         bool numbers = true;
         for (std::size_t j = 0; j < track.sectorCount; ++j) {
             const dsk::SectorInfo& entry = track.sectors[j];
-            // sekpeel must read each sector at the size it has, or the RAW image holds other bytes.
-            geometryHolds = geometryHolds && entry.sizeCode == geometry_.sizeCode &&
-                            dsk::placedSectorSize(track, j) == dsk::statedSectorSize(entry.sizeCode);
+            // The RAW image holds each sector at the size sekpeel reads it at, whatever its N says.
+            geometryHolds = geometryHolds && readCode(track, j) == geometry_.sizeCode;
             const int number = int{entry.sector} - int{geometry_.firstSector};
             numbers = numbers && number >= 0 && static_cast<std::size_t>(number) < track.sectorCount && !seen[entry.sector];
             seen[entry.sector] = true;

@@ -197,16 +197,14 @@ void geometryBreaksAgree(const Bytes& image, const nlohmann::json& json, const n
         std::size_t taken = 256;
         for (const ImageSector* s : sectors) taken += s->storedLength;
         holds = holds && p < 204 && std::size_t{image.at(0x34 + p)} * 256 == (taken + 255) / 256 * 256;
+        // sekpeel reads a sector at its track's size code, or at its own N on a track of code 0;
+        // only the two low bits of either count.
         for (const ImageSector* s : sectors) {
-            holds = holds && s->size == breaks.at("sector_size").get<std::size_t>() && s->storedLength == s->size &&
-                    !s->loses(LossKind::SizeCodeDiffers);
+            const std::size_t read = std::size_t{128} << ((s->trackCode != 0 ? s->trackCode : s->n) & 3);
+            holds = holds && read == breaks.at("sector_size").get<std::size_t>() && s->storedLength == read;
         }
-        // A track whose code is 0 is read at its entries' sizes: it may hold the geometry with
-        // N differing from its code; every other track said to hold it must.
-        if (!holds && said.count(p) == 0) {
-            bool codeZero = !sectors.empty();
-            for (const ImageSector* s : sectors) codeZero = codeZero && s->loses(LossKind::SizeCodeDiffers) && s->storedLength == s->size;
-            EXPECT_TRUE(codeZero) << "block " << p << " breaks the geometry but is not named";
+        if (!holds) {
+            EXPECT_EQ(said.count(p), 1u) << "block " << p << " breaks the geometry but is not named";
         }
         if (said.count(p) != 0) {
             EXPECT_FALSE(holds) << "block " << p << " holds the geometry but is named";
@@ -493,6 +491,8 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
     weak.trackBlocks[0].sectors[7].data.resize(1536, 0xAA);  // three copies of a weak sector
     weak.trackBlocks[0].sectors[7].status1 = 0x20;
     weak.trackBlocks[0].sectors[7].status2 = 0x20;
+    DskPlan largerN = nineSectors();
+    largerN.trackBlocks[4].sectors[2].sizeCode = 3;  // its data 512 bytes, as the track's code 2 gives
     const Bytes plain = dskImage(nineSectors());
     const Bytes nineteen = dskImage(numberedImage(19, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
     // Five 128-byte sectors leave 128 bytes of padding in each 1024-byte track block.
@@ -531,6 +531,7 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
         {"TooFewTracksAndDataRate", poked(nineteen, 256 + 0x12, 1), "none", {"tracks", "other-bytes"}},
         {"TooFewTracksAndPadding", poked(paddedNineteen, 256 + 896, 0x55), "none", {"tracks", "padding"}},
         {"TooFewTracksAndBytesAfter", concat({nineteen, Bytes(5, 1)}), "none", {"tracks", "trailing-bytes"}},
+        {"EntryNAboveTheTrackCode", dskImage(largerN), "same-geometry", {"size-codes", "data-lengths"}},
         // Padding the file does not hold is no padding that holds other bytes.
         {"CutInTheLastPadding", truncated(padded, padded.size() - 1), "same-geometry", {"file-length"}},
     };

@@ -124,6 +124,7 @@ std::optional<ImageReading> readImageLosses(const std::vector<std::uint8_t>& ima
             s.st1 = image[entry + 4];
             s.st2 = image[entry + 5];
             s.size = sizeOfCode(s.n);
+            s.trackCode = trackCode;
             // A standard image stores every sector at the size of the track's code.
             s.storedLength = reading.extended ? word(image, entry + 6) : sizeOfCode(trackCode);
             judge(s, trackCode);

@@ -35,6 +35,7 @@ struct ImageSector {
     std::size_t storedLength = 0;
     std::size_t dataOffset = 0;  // in the file: where its stored data begins
     std::size_t size = 0;    // 128 << N; a code above 8 counts as 8
+    std::uint8_t trackCode = 0;  // the Track-Info block's size code
     std::size_t copies = 1;  // weak copies when WeakCopies, else 1
     std::vector<LossKind> losses;
 
