@@ -72,7 +72,7 @@ DescribeStatus readFormatName(ImageSource& image, FileReport& report, FirstSecto
         if (reading.entries[place] != *entry) continue;
         const ReadOutcome read = readAt(image, block0.offset + reading.sectors[place].offset, lowest);
         if (read.failed) return DescribeStatus::ReadError;
-        if (read.complete) report.diskFormat = nameFormat(block0, lowest);
+        if (read.complete) report.diskFormat = nameFormat(survey, lowest);
     }
     return DescribeStatus::Described;
 }

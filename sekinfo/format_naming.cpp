@@ -8,17 +8,21 @@ namespace sekinfo {
 namespace {
 
 constexpr std::size_t kFormatSectors = 9;
+// The sectors per track of the IBM PC's 512-byte formats: 160K/320K, 360K/720K, 1.2M, 1.44M.
+constexpr std::array<std::size_t, 4> kIbmSectors{8, 9, 15, 18};
 
 // The first eight bytes of the format records cpmtools' pcw and cf2dd formats read: type,
 // sides, tracks per side, sectors per track, log2(size) - 7, reserved tracks, block shift and
-// directory blocks. Bytes 8-9 (gaps) vary; 10-14 are zero.
+// directory blocks. The bytes after them (gaps, then bytes +3DOS leaves alone) vary from writer
+// to writer: libdsk fills bytes 10-14 with E5 where others write zero.
 constexpr std::array<std::uint8_t, 8> kRecord180{0x00, 0x00, 0x28, 0x09, 0x02, 0x01, 0x03, 0x02};
 constexpr std::array<std::uint8_t, 8> kRecord720{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04};
 
 bool isFormatRecord(const FirstSector& sector, const std::array<std::uint8_t, 8>& record) {
-    return std::equal(record.begin(), record.end(), sector.begin()) &&
-           std::all_of(sector.begin() + 10, sector.begin() + 15, [](std::uint8_t b) { return b == 0; });
+    return std::equal(record.begin(), record.end(), sector.begin());
 }
+
+bool ibmSectorCount(std::size_t count) { return std::find(kIbmSectors.begin(), kIbmSectors.end(), count) != kIbmSectors.end(); }
 
 }  // namespace
 
@@ -29,16 +33,17 @@ NamedFormatLayout layoutOf(NamedFormat format) {
     case NamedFormat::PlusThreeRecord:
     case NamedFormat::PlusThreeDefault: return {0x01, kFormatSectors, 40, 1, "pcw"};
     case NamedFormat::Pcw720: return {0x01, kFormatSectors, 80, 2, "cf2dd"};
-    case NamedFormat::IbmBoot: return {0x01, kFormatSectors, 0, 0, ""};
+    case NamedFormat::IbmBoot: return {0x01, 0, 0, 0, ""};
     }
     return {};
 }
 
 std::optional<std::size_t> lowestSectorEntry(const TrackBlockSurvey& block0) {
     const dsk::TrackInfoBlock& track = block0.track.fields;
-    if (!hasSectors(block0) || !block0.sectorsInFile || track.sectorCount != kFormatSectors) return std::nullopt;
+    if (!hasSectors(block0) || !block0.sectorsInFile) return std::nullopt;
+    if (track.sectorCount != kFormatSectors && !ibmSectorCount(track.sectorCount)) return std::nullopt;
     std::size_t lowest = 0;
-    for (std::size_t j = 0; j < kFormatSectors; ++j) {
+    for (std::size_t j = 0; j < track.sectorCount; ++j) {
         if (track.sectors[j].sizeCode != 2 || block0.plainReading.sectors[j].size != kNamedSectorSize) return std::nullopt;
         if (track.sectors[j].sector < track.sectors[lowest].sector) lowest = j;
     }
@@ -47,28 +52,36 @@ std::optional<std::size_t> lowestSectorEntry(const TrackBlockSurvey& block0) {
     return lowest;
 }
 
-std::optional<NamedFormat> nameFormat(const TrackBlockSurvey& block0, const FirstSector& lowestSector) {
+std::optional<NamedFormat> nameFormat(const ImageSurvey& survey, const FirstSector& lowestSector) {
+    const TrackBlockSurvey& block0 = survey.blocks[0];
     const auto lowest = lowestSectorEntry(block0);
     if (!lowest) return std::nullopt;
     const dsk::TrackInfoBlock& track = block0.track.fields;
     const std::uint8_t first = track.sectors[*lowest].sector;
-    // Exactly first .. first + 8, each once.
-    std::array<bool, kFormatSectors> seen{};
-    for (std::size_t j = 0; j < kFormatSectors; ++j) {
+    // Exactly first .. first + n - 1, each once.
+    std::array<bool, dsk::kMaxSectorsPerTrack> seen{};
+    for (std::size_t j = 0; j < track.sectorCount; ++j) {
         const int offset = track.sectors[j].sector - first;
-        if (offset < 0 || offset >= static_cast<int>(kFormatSectors) || seen[offset]) return std::nullopt;
+        if (offset < 0 || offset >= static_cast<int>(track.sectorCount) || seen[offset]) return std::nullopt;
         seen[offset] = true;
+    }
+    const bool boot = (lowestSector[0] == 0xE9 || lowestSector[0] == 0xEB) && lowestSector[510] == 0x55 && lowestSector[511] == 0xAA;
+    if (track.sectorCount != kFormatSectors) {
+        return first == 0x01 && boot ? std::optional(NamedFormat::IbmBoot) : std::nullopt;
     }
     if (first == 0xC1) return NamedFormat::CpcData;
     if (first == 0x41) return NamedFormat::CpcSystem;
     if (isFormatRecord(lowestSector, kRecord180)) return NamedFormat::PlusThreeRecord;
     if (isFormatRecord(lowestSector, kRecord720)) return NamedFormat::Pcw720;
-    if (std::all_of(lowestSector.begin(), lowestSector.end(), [](std::uint8_t b) { return b == 0xE5; })) {
+    // +3DOS takes a blank sector 01 for its one-sided 40-track format: the disk must be one (a
+    // copy may hold the two tracks past the 40th that the drive reaches).
+    const NamedFormatLayout plusThree = layoutOf(NamedFormat::PlusThreeDefault);
+    const bool plusThreeShape = survey.disk.sides == plusThree.sides && survey.disk.tracks >= plusThree.tracks &&
+                                survey.disk.tracks <= plusThree.tracks + 2;
+    if (plusThreeShape && std::all_of(lowestSector.begin(), lowestSector.end(), [](std::uint8_t b) { return b == 0xE5; })) {
         return NamedFormat::PlusThreeDefault;
     }
-    if ((lowestSector[0] == 0xE9 || lowestSector[0] == 0xEB) && lowestSector[510] == 0x55 && lowestSector[511] == 0xAA) {
-        return NamedFormat::IbmBoot;
-    }
+    if (boot) return NamedFormat::IbmBoot;
     return std::nullopt;
 }
 

@@ -36,13 +36,14 @@ struct NamedFormatLayout {
 [[nodiscard]] NamedFormatLayout layoutOf(NamedFormat format);
 
 // The entry of block 0 (track 0, side 0) whose sector nameFormat reads: the lowest-numbered, where
-// the block is readable and whole in the file, holds 9 sectors of 512 bytes, and its lowest number
-// is one a named format begins with (C1, 41, 01). None otherwise.
+// the block is readable and whole in the file, holds 9 sectors of 512 bytes (or 8, 15 or 18, as an
+// IBM PC disk), and its lowest number is one a named format begins with (C1, 41, 01). None otherwise.
 [[nodiscard]] std::optional<std::size_t> lowestSectorEntry(const TrackBlockSurvey& block0);
 
-// The format of block 0, given the first 512 bytes of that sector: none unless the sector numbers
-// are exactly one of the sets, and, for 01-09, that sector says which format it is.
-[[nodiscard]] std::optional<NamedFormat> nameFormat(const TrackBlockSurvey& block0, const FirstSector& lowestSector);
+// The format of the disk from block 0, given the first 512 bytes of that sector: none unless the
+// sector numbers are exactly one of the sets, and, for 01-09, that sector says which format it is
+// (a blank one only on a disk of the +3's one side and 40 tracks).
+[[nodiscard]] std::optional<NamedFormat> nameFormat(const ImageSurvey& survey, const FirstSector& lowestSector);
 
 // Whether `cpmls -f NAME RAW` is vouched for: the RAW that `peel` writes holds every track of the
 // format at its place, sectors in numeric order, and libdsk's probe of the RAW's first sector

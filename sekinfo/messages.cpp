@@ -125,7 +125,7 @@ constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
     {NamedFormat::Pcw720, "pcw-720k",
      "Amstrad PCW 720K (track 0's sectors are 01-09; sector 01 holds the format record of that format)"},
     {NamedFormat::IbmBoot, "ibm-pc",
-     "IBM PC style (track 0's sectors are 01-09; sector 01 is a boot sector: a jump, and 55 AA at its end)"},
+     "IBM PC style (track 0's 8, 9, 15 or 18 sectors are numbered from 01; sector 01 is a boot sector: a jump, and 55 AA at its end)"},
 }};
 
 constexpr std::array<Words<StandardConversion>, 5> kStandardConversions{{

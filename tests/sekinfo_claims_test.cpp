@@ -91,10 +91,10 @@ TrackZero trackZeroOf(const Bytes& image, const ImageReading& reading) {
     return zero;
 }
 
-bool idsAre(std::vector<int> ids, int first) {
+bool idsAre(std::vector<int> ids, int first, std::size_t count = 9) {
     std::sort(ids.begin(), ids.end());
     std::vector<int> expected;
-    for (int k = 0; k < 9; ++k) expected.push_back(first + k);
+    for (int k = 0; k < static_cast<int>(count); ++k) expected.push_back(first + k);
     return ids == expected;
 }
 
@@ -108,29 +108,30 @@ void checkDiskFormat(const json& report, const Bytes& image) {
     EXPECT_TRUE(zero.all512) << format;
     ASSERT_EQ(zero.lowest.size(), 512u) << format;
     const Bytes& s = zero.lowest;
-    auto zeroAt = [&](std::size_t from, std::size_t to) {
-        return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to),
-                           [](std::uint8_t b) { return b == 0; });
-    };
     if (format == "cpc-data") {
         EXPECT_TRUE(idsAre(zero.ids, 0xC1));
     } else if (format == "cpc-system") {
         EXPECT_TRUE(idsAre(zero.ids, 0x41));
+    } else if (format == "ibm-pc") {
+        const std::size_t count = zero.ids.size();
+        EXPECT_TRUE(count == 8 || count == 9 || count == 15 || count == 18) << count;
+        EXPECT_TRUE(idsAre(zero.ids, 0x01, count));
+        EXPECT_TRUE(s[0] == 0xE9 || s[0] == 0xEB);
+        EXPECT_EQ(s[510], 0x55);
+        EXPECT_EQ(s[511], 0xAA);
     } else {
         EXPECT_TRUE(idsAre(zero.ids, 0x01)) << format;
         if (format == "plus3-pcw-180k") {
             EXPECT_EQ(Bytes(s.begin(), s.begin() + 8), (Bytes{0x00, 0x00, 0x28, 0x09, 0x02, 0x01, 0x03, 0x02}));
-            EXPECT_TRUE(zeroAt(10, 15));
         } else if (format == "pcw-720k") {
             EXPECT_EQ(Bytes(s.begin(), s.begin() + 8), (Bytes{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04}));
-            EXPECT_TRUE(zeroAt(10, 15));
-        } else if (format == "plus3-180k-default") {
-            EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](std::uint8_t b) { return b == 0xE5; }));
         } else {
-            ASSERT_EQ(format, "ibm-pc");
-            EXPECT_TRUE(s[0] == 0xE9 || s[0] == 0xEB);
-            EXPECT_EQ(s[510], 0x55);
-            EXPECT_EQ(s[511], 0xAA);
+            ASSERT_EQ(format, "plus3-180k-default");
+            EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](std::uint8_t b) { return b == 0xE5; }));
+            // +3DOS's default is its one-sided 40-track format.
+            EXPECT_EQ(report["sides"], 1);
+            EXPECT_GE(report["tracks"].get<int>(), 40);
+            EXPECT_LE(report["tracks"].get<int>(), 42);
         }
     }
 }
@@ -368,8 +369,9 @@ Bytes directoryEntry(std::uint8_t user, const std::string& name) {
 // byte E5 but track `dirTrack`'s lowest sector, which begins with `directory`, and track 0's
 // lowest sector, which begins with `bootSector`.
 Bytes namedDisk(int tracks, int sides, int first, bool interleave, int dirTrack, const Bytes& directory,
-                const Bytes& bootSector) {
-    const std::vector<int> order = interleave ? std::vector<int>{0, 5, 1, 6, 2, 7, 3, 8, 4} : std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+                const Bytes& bootSector, int count = 9) {
+    std::vector<int> order = interleave ? std::vector<int>{0, 5, 1, 6, 2, 7, 3, 8, 4} : std::vector<int>{};
+    for (int k = 0; !interleave && k < count; ++k) order.push_back(k);
     DskPlan plan;
     plan.tracks = static_cast<std::uint8_t>(tracks);
     plan.sides = static_cast<std::uint8_t>(sides);
@@ -408,6 +410,9 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
     Bytes record720 = record;
     const Bytes record720Start{0x03, 0x81, 0x50, 0x09, 0x02, 0x01, 0x04, 0x04};
     std::copy(record720Start.begin(), record720Start.end(), record720.begin());
+    // libdsk writes E5 after the record's gap bytes, where +3DOS writes zero.
+    Bytes libdskRecord = record;
+    std::fill(libdskRecord.begin() + 10, libdskRecord.begin() + 15, std::uint8_t{0xE5});
     Bytes boot(512, 0);
     boot[0] = 0xEB;
     boot[510] = 0x55;
@@ -432,6 +437,14 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
         {"pcw720.dsk", namedDisk(80, 2, 0x01, true, 1, hello, record720), "pcw-720k", true},
         {"blank3.dsk", namedDisk(40, 1, 0x01, false, 1, blank, {}), "plus3-180k-default", true},
         {"ibm.dsk", namedDisk(40, 2, 0x01, false, 1, blank, boot), "ibm-pc", false},
+        {"libdsk-plus3.dsk", namedDisk(40, 1, 0x01, true, 1, hello, libdskRecord), "plus3-pcw-180k", true},
+        {"ibm160.dsk", namedDisk(40, 1, 0x01, false, 1, blank, boot, 8), "ibm-pc", false},
+        {"ibm1200.dsk", namedDisk(80, 2, 0x01, false, 1, blank, boot, 15), "ibm-pc", false},
+        {"ibm1440.dsk", namedDisk(80, 2, 0x01, false, 1, blank, boot, 18), "ibm-pc", false},
+        // A blank sector 01 names +3DOS's default only on a disk of its one side and 40 tracks.
+        {"blank720.dsk", namedDisk(80, 2, 0x01, false, 1, blank, {}), "", false},
+        {"blank80.dsk", namedDisk(80, 1, 0x01, false, 1, blank, {}), "", false},
+        {"blank10.dsk", namedDisk(40, 1, 0x01, false, 1, blank, boot, 10), "", false},
         // 39 tracks: the format's last track is missing from the RAW.
         {"short.dsk", namedDisk(39, 1, 0xC1, false, 0, hello, {}), "cpc-data", false},
         // Two sides of a one-sided format: its tracks are not at their places in the RAW.
