@@ -237,8 +237,17 @@ private:
         }
         std::size_t keep = count;
         while (keep > 0 && storedOrder(keep - 1) == stored[listSideOf(keep - 1)] && rawOrder(keep - 1) == raw[listSideOf(keep - 1)]) --keep;
+        std::vector<std::pair<Order, Order>> named;
         for (std::size_t p = 0; p < keep; ++p) {
-            if (storedOrder(p) != natural || rawOrder(p) != natural) note(PackObstacle::SectorOrder, p);
+            if (storedOrder(p) == natural && rawOrder(p) == natural) continue;
+            note(PackObstacle::SectorOrder, p);
+            named.emplace_back(storedOrder(p), rawOrder(p));
+        }
+        // The tracks whose order is one of those named differ as much as they do.
+        for (std::size_t p = keep; p < count && !named.empty(); ++p) {
+            if (std::find(named.begin(), named.end(), std::pair(storedOrder(p), rawOrder(p))) != named.end()) {
+                note(PackObstacle::SectorOrder, p);
+            }
         }
         if (!result_.obstacles.empty()) return;
         if (stored[0] != natural) lists_.push_back(listText('q', stored[0]));
@@ -255,7 +264,10 @@ private:
         options.push_back("-t" + std::to_string(tracks != 0 ? tracks : survey_.disk.tracks));
         options.push_back("-s" + std::to_string(geometry_.sectors));
         options.push_back("-l" + std::to_string(geometry_.sizeCode.value_or(0)));
-        if (numbered && geometry_.firstSector != cli::kDefaultFirstSector) options.push_back("-b" + cli::hexByte(geometry_.firstSector));
+        // Sector numbers do not change the RAW image: a command of the same geometry keeps them too.
+        if (geometry_.firstSector != cli::kDefaultFirstSector && geometry_.firstSector + geometry_.sectors <= 256) {
+            options.push_back("-b" + cli::hexByte(geometry_.firstSector));
+        }
         if (numbered) options.insert(options.end(), lists_.begin(), lists_.end());
         if (geometry_.gap3Length != cli::kDefaultGap3Length) options.push_back("-g" + cli::hexByte(geometry_.gap3Length));
         if (geometry_.fillerByte != cli::kDefaultFillerByte) options.push_back("-f" + cli::hexByte(geometry_.fillerByte));

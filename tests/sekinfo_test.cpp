@@ -460,6 +460,44 @@ TEST(SekinfoReports, ChecksumsOfTheFileAndOfTheDisksData) {
     EXPECT_NE(nlohmann::json::parse(reversed.out)["checksums"].value("data_sha1", ""), dataSha1);
 }
 
+// A command of the same geometry numbers the sectors as the disk does (-b), and the reason none
+// makes the image again names every track of an order that differs, the last ones too.
+TEST(SekinfoReports, SameGeometryKeepsSectorNumbersAndOrdersNameEveryTrack) {
+    for (const int first : {0xC1, 0x41, 0x00, 0x81, 0xE1}) {
+        SCOPED_TRACE(first);
+        std::vector<int> ids;
+        for (int k = 0; k < 9; ++k) ids.push_back(first + k);
+        DskPlan plan = numberedImage(40, 1, ids);
+        plan.trackBlocks[3].sectors[0].status2 = 0x40;  // deleted data: no image again, the same geometry
+        TempFolder folder;
+        writeFile(folder / "n.dsk", dskImage(plan));
+        const nlohmann::json report = nlohmann::json::parse(runSekinfo({"--json", "n.dsk"}, folder.path()).out);
+        ASSERT_EQ(report["sekpack"]["makes"], "same-geometry");
+        const auto command = report["sekpack"]["command"].get<std::vector<std::string>>();
+        std::vector<std::string> expected{"sekpack", "-o", "-t40", "-s9", "-l2"};
+        if (first != 1) expected.push_back("-b" + std::string(1, "0123456789ABCDEF"[first >> 4]) + "0123456789ABCDEF"[first & 15]);
+        expected.insert(expected.end(), {"n.raw", "n.new.dsk"});
+        EXPECT_EQ(command, expected);
+    }
+    // The first ID one further on each track: tracks 0, 9 and 18 in numeric order, the last track
+    // in the order of tracks 1 and 10.
+    DskPlan skewed = numberedImage(20, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    for (int t = 0; t < 20; ++t) {
+        std::vector<int> ids;
+        for (int k = 0; k < 9; ++k) ids.push_back((k + 9 - t % 9) % 9 + 1);
+        skewed.trackBlocks[t] = numberedTrack(t, 0, ids);
+    }
+    TempFolder folder;
+    writeFile(folder / "skew.dsk", dskImage(skewed));
+    const nlohmann::json report = nlohmann::json::parse(runSekinfo({"--json", "skew.dsk"}, folder.path()).out);
+    std::vector<std::pair<int, int>> places;
+    for (const auto& why : report["sekpack"]["why_not"]) {
+        if (why["reason"] != "sector-order") continue;
+        for (const auto& span : why["places"]) places.emplace_back(span["tracks"][0], span["tracks"][1]);
+    }
+    EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{1, 8}, {10, 17}, {19, 19}}));
+}
+
 // The status bytes of a sector, each kind of loss by its bits: ST2's data error says the data
 // field was bad, with ST1's or without; ST1's alone, the ID field.
 TEST(SekinfoReports, StatusBytesNameTheirLosses) {
