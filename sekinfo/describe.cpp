@@ -35,6 +35,11 @@ std::vector<std::string> formatPackCommand(const FileReport& report, const DiskF
     return command("sekpack", {"--format=" + std::string(format.name)}, commandName(report.file), siblingName(report.file, ".dsk"));
 }
 
+std::vector<std::string> formatTracksPackCommand(const FileReport& report, const FormatWithTracks& format) {
+    return command("sekpack", {"--format=" + std::string(format.format->name), "-t" + std::to_string(format.tracks)},
+                   commandName(report.file), siblingName(report.file, ".dsk"));
+}
+
 namespace {
 
 // The survey, sekpeel's plain reading and the data's checksum, from one walk.

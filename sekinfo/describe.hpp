@@ -56,6 +56,9 @@ struct FileDescription {
 // RAW file, with the file names sekinfo uses.
 [[nodiscard]] std::vector<std::string> formatPackCommand(const FileReport& report, const DiskFormat& format);
 
+// The sekpack command that makes a common format with another track count of a RAW file.
+[[nodiscard]] std::vector<std::string> formatTracksPackCommand(const FileReport& report, const FormatWithTracks& format);
+
 // The sekpack command for a RAW file in a geometry, with the file names sekinfo uses.
 [[nodiscard]] std::vector<std::string> rawPackCommand(const FileReport& report, const dsk::DiskGeometry& geometry,
                                                       std::optional<std::uint8_t> gap3Length = std::nullopt);

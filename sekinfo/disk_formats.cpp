@@ -26,6 +26,12 @@ std::vector<std::string> sekpackOptions(const dsk::DiskGeometry& geometry, std::
     return options;
 }
 
+std::uint64_t FormatWithTracks::rawSize() const {
+    dsk::DiskGeometry geometry = format->geometry;
+    geometry.tracks = tracks;
+    return geometry.rawSize();
+}
+
 RawSizeFacts rawSizeFacts(std::uint64_t size) {
     RawSizeFacts facts;
     for (const DiskFormat& format : dsk::diskFormats()) {
@@ -47,6 +53,16 @@ RawSizeFacts rawSizeFacts(std::uint64_t size) {
         }
     }
     if (facts.common.empty()) {
+        for (const DiskFormat& format : dsk::diskFormats()) {
+            const std::uint64_t track = format.geometry.rawSize() / static_cast<std::uint64_t>(format.geometry.tracks);
+            const std::uint64_t tracks = size / track;
+            if (size != 0 && size % track == 0 && cli::kTracksPerSide.holds(static_cast<std::int64_t>(tracks))) {
+                facts.otherTracks.push_back({&format, static_cast<int>(tracks)});
+            }
+        }
+        facts.shorterThanEvery = std::all_of(dsk::diskFormats().begin(), dsk::diskFormats().end(),
+                                             [&](const DiskFormat& format) { return size < format.geometry.rawSize(); });
+        if (facts.shorterThanEvery) return facts;
         std::optional<std::uint64_t> below;
         std::optional<std::uint64_t> above;
         for (const DiskFormat& format : dsk::diskFormats()) {

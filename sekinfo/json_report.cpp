@@ -237,9 +237,41 @@ void writeFormats(JsonWriter& json, const FileReport& report) {
         json.endObject();
     }
     json.endArray();
+    if (!report.rawSize.otherTracks.empty()) {
+        json.key("other_track_counts");
+        json.beginArray();
+        for (const FormatWithTracks& format : report.rawSize.otherTracks) {
+            json.beginObject();
+            dsk::DiskGeometry geometry = format.format->geometry;
+            geometry.tracks = format.tracks;
+            writeGeometry(json, geometry);
+            json.stringField("name", format.format->description);
+            json.stringField("libdsk", format.format->name);
+            json.numberField("raw_size", format.rawSize());
+            json.key("command");
+            json.strings(formatTracksPackCommand(report, format));
+            json.endObject();
+        }
+        json.endArray();
+    }
     if (!report.rawSize.common.empty()) return;
-    // No command for a format the size does not fit: it would pad the image or drop bytes.
     const std::uint64_t size = report.survey.fileLength.value_or(0);
+    if (report.rawSize.shorterThanEvery) {
+        json.key("padded");
+        json.beginArray();
+        for (const DiskFormat& format : dsk::diskFormats()) {
+            json.beginObject();
+            writeGeometry(json, format.geometry);
+            writeFormatNames(json, format);
+            json.numberField("bytes_short", format.geometry.rawSize() - size);
+            json.key("command");
+            json.strings(formatPackCommand(report, format));
+            json.endObject();
+        }
+        json.endArray();
+        return;
+    }
+    // No command for a format the size does not fit: it would pad the image or drop bytes.
     json.key("nearest");
     json.beginArray();
     for (const DiskFormat* format : report.rawSize.nearest) {

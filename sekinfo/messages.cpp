@@ -90,7 +90,7 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 19> kReportWords{{
+constexpr std::array<Words<ReportWords>, 23> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
@@ -104,6 +104,12 @@ constexpr std::array<Words<ReportWords>, 19> kReportWords{{
     {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
     {ReportWords::FileChecksums, "file-checksums", "checksums: file CRC32 %1, SHA-1 %2"},
     {ReportWords::DataChecksum, "data-checksum", "; data (the RAW image in numeric sector order) SHA-1 %1"},
+    {ReportWords::CommonFormats, "common-formats", "common disk formats of this size, each with the command that makes it:"},
+    {ReportWords::NoCommonFormat, "no-common-format", "no common disk format has this size; the nearest:"},
+    {ReportWords::OtherTrackCounts, "other-track-counts",
+     "common disk formats that have this size with another track count, each with the command that makes it:"},
+    {ReportWords::ShorterThanEvery, "shorter-than-every",
+     "shorter than every common disk format; each holds it with the bytes it lacks written as the filler byte:"},
     {ReportWords::BriefExtended, "extended-dsk", "Extended"},
     {ReportWords::BriefStandard, "standard-dsk", "standard"},
     {ReportWords::BriefRaw, "raw", "RAW"},

@@ -63,6 +63,10 @@ enum class ReportWords {
     ListFiles,   // before the cpmls command of the RAW image in numeric sector order
     FileChecksums,  // "%1" the CRC32, "%2" the SHA-1
     DataChecksum,   // "%1" the SHA-1
+    CommonFormats,     // a RAW image's size against the common formats
+    NoCommonFormat,
+    OtherTrackCounts,
+    ShorterThanEvery,
     BriefExtended,  // the kinds of file in --brief's table
     BriefStandard,
     BriefRaw,

@@ -291,11 +291,21 @@ void writeRaw(std::ostream& out, const FileReport& report) {
     out << report.file << ": RAW image of " << plural(*survey.fileLength, "byte", "bytes") << '\n';
     const RawSizeFacts& facts = report.rawSize;
     if (!facts.common.empty()) {
-        out << "  common disk formats of this size, each with the command that makes it:\n";
+        out << "  " << reportWords(ReportWords::CommonFormats) << '\n';
         for (const DiskFormat* format : facts.common) writeFormat(out, report, *format);
+    } else if (facts.shorterThanEvery) {
+        out << "  " << reportWords(ReportWords::ShorterThanEvery) << '\n';
+        for (const DiskFormat& format : dsk::diskFormats()) writeFormat(out, report, format);
     } else {
-        out << "  no common disk format has this size; the nearest:\n";
+        out << "  " << reportWords(ReportWords::NoCommonFormat) << '\n';
         for (const DiskFormat* format : facts.nearest) writeNearFormat(out, report, *format);
+    }
+    if (!facts.otherTracks.empty()) {
+        out << "  " << reportWords(ReportWords::OtherTrackCounts) << '\n';
+        for (const FormatWithTracks& format : facts.otherTracks) {
+            out << "    " << format.format->description << ", libdsk " << format.format->name << ", " << format.tracks
+                << " tracks (" << format.rawSize() << " bytes): " << commandLine(formatTracksPackCommand(report, format)) << '\n';
+        }
     }
     if (facts.common.empty() && facts.others.empty()) {
         out << "  no geometry that sekpack accepts gives this size\n";

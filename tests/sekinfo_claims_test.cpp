@@ -241,6 +241,21 @@ void checkRaw(const json& report, const std::string& file, const Bytes& raw, con
             }
         }
     }
+    // Shorter than every format: each format's command makes the disk, the bytes the RAW lacks
+    // written as the filler byte; a format with another track count gives the RAW back whole.
+    for (const char* key : {"padded", "other_track_counts"}) {
+        for (const json& format : report.value(key, json::array())) {
+            const std::vector<std::string> command = format["command"];
+            std::filesystem::remove(folder / command.back());
+            ASSERT_EQ(runPrinted(command, folder).exitStatus, 0) << file << " " << command[1];
+            ++ran["sekpack --format"];
+            ASSERT_EQ(runPrinted({"sekpeel", command.back(), "back.raw"}, folder).exitStatus, 0) << command[1];
+            Bytes expected = raw;
+            expected.resize(format["raw_size"].get<std::size_t>(), 0xE5);
+            EXPECT_EQ(expected.size() - raw.size(), format.value("bytes_short", std::size_t{0})) << command[1];
+            EXPECT_TRUE(readFile(folder / "back.raw") == expected) << file << " " << command[1];
+        }
+    }
     if (!report.contains("geometries")) return;
     for (const json& geometry : report["geometries"]) {
         if (!geometry.contains("libdsk")) continue;
@@ -470,7 +485,8 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
         }
     }
     // A RAW image of every common format's size, one between sizes, one below all, an empty one.
-    std::set<std::uint64_t> sizes{170000, 1000, 0};
+    // 42 tracks of a CPC disk, and 25600 bytes, which mkfs.cpm writes of a CPC data disk.
+    std::set<std::uint64_t> sizes{170000, 1000, 0, 193536, 25600};
     for (const dsk::DiskFormat& format : dsk::diskFormats()) sizes.insert(format.geometry.rawSize());
     for (const std::uint64_t size : sizes) checkFile("disk.raw", Bytes(size, 0x5A), tally);
     report(tally);
