@@ -110,7 +110,8 @@ private:
             entry.side = info.side;
             entry.sector = static_cast<std::uint8_t>(settings_.firstSector + order[l] - 1);
             entry.sizeCode = info.sizeCode;
-            entry.dataLength = static_cast<std::uint16_t>(geometry_.sectorSize);
+            // A standard image's entries have no data length: those two bytes stay zero.
+            entry.dataLength = settings_.standard ? 0 : static_cast<std::uint16_t>(geometry_.sectorSize);
         }
         dsk::encodeTrackInfo(info, block_);
         if (ExitStatus status = writeBlock(); status != ExitStatus::Converted) return status;

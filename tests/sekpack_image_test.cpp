@@ -86,7 +86,7 @@ void expectImage(const Bytes& image, const Expected& e) {
             ASSERT_EQ(s.sector, order[l] + e.firstSector - 1) << "track block " << p << " position " << l;
             ASSERT_EQ(s.sizeCode, e.sizeCode);
             ASSERT_EQ(s.status1 | s.status2, 0);
-            ASSERT_EQ(s.dataLength, size);
+            ASSERT_EQ(s.dataLength, e.standard ? 0 : size);
             const auto data = image.begin() + static_cast<std::ptrdiff_t>(offset + 256 + l * size);
             const int label = e.dataOf ? e.dataOf(p, order[l]) : order[l];
             ASSERT_TRUE(std::equal(data, data + static_cast<std::ptrdiff_t>(size),
