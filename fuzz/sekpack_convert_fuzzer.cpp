@@ -2,9 +2,9 @@
 // taken from the input, through runSekpack as main() calls it. The status, both console streams
 // and every byte of the image must be what an independent model says; the RAW must be unchanged.
 //
-// Input: side layout, tracks, sectors, size code, which options are given, keep count, filler,
-// GAP 3, RAW length, then for -q, -w, -r and -x a kind byte and 29 list bytes, then the RAW
-// image's bytes.
+// Input: side layout, tracks, sectors, size code, which options are given (-k, -f, -g, the four
+// lists, --standard), keep count, filler, GAP 3, RAW length, then for -q, -w, -r and -x a kind
+// byte and 29 list bytes, then the RAW image's bytes.
 #include "expected_dsk.hpp"
 #include "support/input_bytes.hpp"
 #include "support/invariant.hpp"
@@ -126,6 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arguments.push_back("-g" + hexByte(gap3));
         geometry.gap3 = gap3;
     }
+    if (given & 0x80) {
+        arguments.push_back("--standard");
+        geometry.standard = true;
+    }
 
     struct ListOption {
         char letter;
@@ -176,7 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     expectEqualStatus("converted", run.status, 0);
-    expectConsole(run, sekpackConsole(0, true, ""));
+    ConsoleText expected = sekpackConsole(0, true, "");
+    expected.err = expectedLeftOutLine(raw.size(), geometry, source.string());
+    expectConsole(run, expected);
     expectEqualBytes("the image, byte for byte", readBytes(target), expectedDsk(raw, geometry));
     return 0;
 }
