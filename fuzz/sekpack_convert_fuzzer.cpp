@@ -54,13 +54,14 @@ TypedList listFrom(InputBytes& input, char letter, int sectors) {
 }
 
 // Below 128 the RAW image is the input's bytes as they are, mostly far shorter than the disk.
-// Otherwise it is that fraction of the disk's length in 128ths, the input's bytes repeated with
-// every 128 bytes made different, so that a sector taken from the wrong place shows.
+// Otherwise it is that fraction of the disk's length in 120ths (247 the whole disk, the values
+// above it a little more), the input's bytes repeated with every 128 bytes made different, so
+// that a sector taken from the wrong place shows.
 Bytes rawImage(std::uint8_t length, std::span<const std::uint8_t> bytes, const PackSettings& g) {
     if (length < 128) return Bytes(bytes.begin(), bytes.end());
     const std::size_t tracks = static_cast<std::size_t>(g.disk.tracks) * (g.disk.layout == dsk::SideLayout::SingleSided ? 1 : 2);
     const std::size_t full = tracks * static_cast<std::size_t>(g.disk.sectors) * (std::size_t{128} << g.disk.sizeCode);
-    Bytes raw(full * (length - 127u) / 128u);
+    Bytes raw(full * (length - 127u) / 120u);
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const auto chunk = static_cast<std::uint32_t>(i / 128);
         const std::uint8_t base = bytes.empty() ? static_cast<std::uint8_t>(i) : bytes[i % bytes.size()];
