@@ -61,10 +61,11 @@ void addPlaces(std::vector<TrackSpan>& places, const std::vector<TrackSpan>& mor
     }
 }
 
-// The size code sekpeel reads entry j at: the track's, or the entry's own on a track of code 0;
-// only its two low bits count.
-std::uint8_t readCode(const dsk::TrackInfoBlock& track, std::size_t j) {
-    return static_cast<std::uint8_t>((track.sizeCode != 0 ? track.sizeCode : track.sectors[j].sizeCode) & dsk::kMaxSizeCode);
+// The size code sekpeel reads entry j at: the track's, or on an Extended track of code 0 the
+// entry's own; only its two low bits count.
+std::uint8_t readCode(const dsk::TrackInfoBlock& track, std::size_t j, dsk::ImageFormat format) {
+    const bool byTrack = format == dsk::ImageFormat::Standard || track.sizeCode != 0;
+    return static_cast<std::uint8_t>((byTrack ? track.sizeCode : track.sectors[j].sizeCode) & dsk::kMaxSizeCode);
 }
 
 class Matcher {
@@ -78,13 +79,13 @@ public:
         const auto end = survey_.blocks.begin() + static_cast<std::ptrdiff_t>(survey_.surveyedBlocks);
         // The first track whose sectors are known, whether sekpeel reads it or not.
         const auto first = std::find_if(survey_.blocks.begin(), end, [](const TrackBlockSurvey& block) {
-            return block.tableEntry != 0 && block.trackInfoInFile && block.track.magicMatches &&
+            return block.length != 0 && block.trackInfoInFile && block.track.magicMatches &&
                    block.track.fields.sectorCount > 0 && block.track.fields.sectorCount <= dsk::kMaxSectorsPerTrack;
         });
         if (first == end) {
             // Tracks whose Track-Info block cannot be read may hold sectors.
             for (std::size_t p = 0; p < survey_.surveyedBlocks; ++p) {
-                if (survey_.blocks[p].tableEntry == 0) {
+                if (survey_.blocks[p].length == 0) {
                     note(PackObstacle::Unformatted, p);
                 } else if (!survey_.blocks[p].trackInfoInFile || !survey_.blocks[p].track.magicMatches ||
                            survey_.blocks[p].plainReading.verdict != dsk::TrackVerdict::Readable) {
@@ -95,9 +96,9 @@ public:
             return finish();
         }
         const dsk::TrackInfoBlock& model = first->track.fields;
-        geometry_ = {model.sectorCount, readCode(model, 0), model.gap3Length, model.fillerByte, 0xFF};
+        geometry_ = {model.sectorCount, readCode(model, 0, formatOf(survey_)), model.gap3Length, model.fillerByte, 0xFF};
         for (std::size_t j = 0; j < model.sectorCount; ++j) {
-            if (readCode(model, j) != *geometry_.sizeCode) geometry_.sizeCode.reset();
+            if (readCode(model, j, formatOf(survey_)) != *geometry_.sizeCode) geometry_.sizeCode.reset();
             geometry_.firstSector = std::min(geometry_.firstSector, model.sectors[j].sector);
         }
         const auto& disk = survey_.disk;
@@ -155,7 +156,7 @@ private:
 
     void matchBlock(std::size_t p) {
         const TrackBlockSurvey& block = survey_.blocks[p];
-        if (block.tableEntry == 0) {
+        if (block.length == 0) {
             note(PackObstacle::Unformatted, p);
             return;
         }
@@ -179,14 +180,14 @@ private:
         for (std::size_t j = 0; j < track.sectorCount; ++j) {
             const dsk::SectorInfo& entry = track.sectors[j];
             // The RAW image holds each sector at the size sekpeel reads it at, whatever its N says.
-            geometryHolds = geometryHolds && readCode(track, j) == geometry_.sizeCode;
+            geometryHolds = geometryHolds && readCode(track, j, formatOf(survey_)) == geometry_.sizeCode;
             const int number = int{entry.sector} - int{geometry_.firstSector};
             numbers = numbers && number >= 0 && static_cast<std::size_t>(number) < track.sectorCount && !seen[entry.sector];
             seen[entry.sector] = true;
             if (entry.sizeCode != track.sizeCode) note(PackObstacle::SizeCodes, p);
             if (entry.track != place || entry.side != side) note(PackObstacle::TrackAndSideIds, p);
             if (entry.status1 != 0 || entry.status2 != 0) note(PackObstacle::StatusBytes, p);
-            if (entry.dataLength != dsk::statedSectorSize(entry.sizeCode)) note(PackObstacle::DataLengths, p);
+            if (storedLength(survey_, track, j) != dsk::statedSectorSize(entry.sizeCode)) note(PackObstacle::DataLengths, p);
         }
         if (!geometryHolds) note(PackObstacle::GeometryDiffers, p);
         geometryAt_[p] = geometryHolds;
@@ -194,7 +195,7 @@ private:
         if (!numbers) note(PackObstacle::SectorNumbers, p);
         if (!block.onlyNamedBytes) differs(DifferingBytes::Where::TrackInfo, p, block.otherBytes);
         // Padding the file cuts short is no padding that holds other bytes.
-        const bool paddingInFile = survey_.fileLength && *survey_.fileLength >= block.offset + std::uint64_t{block.tableEntry} * dsk::kBlockSize;
+        const bool paddingInFile = survey_.fileLength && *survey_.fileLength >= block.offset + std::uint64_t{block.length};
         if (readable && paddingInFile && !block.paddingIsZero) differs(DifferingBytes::Where::Padding, p);
     }
 

@@ -452,10 +452,11 @@ TEST(SekinfoReports, ChecksumsOfTheFileAndOfTheDisksData) {
         {"--format=cpcdata", "disk.raw", "plain.dsk"},
         {"-o", "-t40", "-s9", "-l2", "-bC1", "-q1,6,2,7,3,8,4,9,5", "disk.raw", "interleaved.dsk"},
         {"-o", "-t40", "-s9", "-l2", "-q9,8,7,6,5,4,3,2,1", "-r9,8,7,6,5,4,3,2,1", "disk.raw", "reversed.dsk"},
+        {"--standard", "-o", "-t40", "-s9", "-l2", "-bC1", "-q1,6,2,7,3,8,4,9,5", "disk.raw", "standard.dsk"},
     };
     for (const auto& pack : packs) ASSERT_EQ(runProgram(builtProgramPath("SEKPACK"), pack, folder.path()).exitStatus, 0);
     const std::string dataSha1 = sha1Of(raw);
-    for (const std::string file : {"disk.raw", "plain.dsk", "interleaved.dsk"}) {
+    for (const std::string file : {"disk.raw", "plain.dsk", "interleaved.dsk", "standard.dsk"}) {
         SCOPED_TRACE(file);
         const Bytes bytes = readFile(folder / file);
         const RunResult json = runSekinfo({"--json", file}, folder.path());
