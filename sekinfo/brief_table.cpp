@@ -59,7 +59,7 @@ std::string formatNames(const FileReport& report) {
 
 // "nothing" where a RAW image loses only the headers; the kinds it loses; "-" where it is unknown.
 std::string lossesText(const FileReport& report) {
-    if (report.survey.kind != ImageKind::ExtendedDsk) return std::string(reportWords(ReportWords::BriefNone));
+    if (report.survey.kind == ImageKind::Raw) return std::string(reportWords(ReportWords::BriefNone));
     if (losesOnlyHeaders(report)) return std::string(reportWords(ReportWords::BriefNothing));
     std::vector<std::string_view> kinds;
     for (const LossSummary& summary : summarizeLosses(report.losses)) {
