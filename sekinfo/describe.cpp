@@ -96,6 +96,7 @@ DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lo
     // A Disk-Info block cut short places no track block: there are no tracks to tell of.
     if (report.survey.diskInfoInFile) {
         report.runs = trackRuns(report.survey);
+        report.rules = layoutRules(report.runs);
         report.problems = trackProblems(report.survey);
         report.losses = rawLosses(report.survey);
     } else {

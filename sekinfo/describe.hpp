@@ -5,6 +5,7 @@
 #include "disk_formats.hpp"
 #include "format_naming.hpp"
 #include "image_survey.hpp"
+#include "layout_rules.hpp"
 #include "pack_reproduction.hpp"
 #include "peel_prediction.hpp"
 #include "raw_losses.hpp"
@@ -20,6 +21,7 @@ struct FileReport {
     std::string file;  // as named on the command line
     ImageSurvey survey;
     std::vector<TrackRun> runs;
+    std::vector<LayoutRule> rules;  // the runs of single tracks that follow one rule
     std::vector<TrackProblemAt> problems;
     RawLosses losses;
     PeelPrediction plainPeel;  // sekpeel FILE RAW; with --standard for a standard image

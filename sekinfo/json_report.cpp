@@ -65,6 +65,32 @@ void writeRuns(JsonWriter& json, const FileReport& report) {
     json.endArray();
 }
 
+void writeRules(JsonWriter& json, const FileReport& report) {
+    json.key("rules");
+    json.beginArray();
+    for (const LayoutRule& rule : report.rules) {
+        json.beginObject();
+        writeRange(json, "tracks", rule.firstTrack, rule.lastTrack);
+        writeRange(json, "sides", rule.firstSide, rule.lastSide);
+        json.stringField("rule", rule.kind == LayoutRule::Kind::Skew ? "skew" : "two-orders");
+        json.key("sector_ids");
+        json.beginArray();
+        for (const std::uint8_t id : rule.layout.sectorIds) json.number(id);
+        json.endArray();
+        if (rule.interleave) json.numberField("interleave", *rule.interleave);
+        if (rule.kind == LayoutRule::Kind::Skew) {
+            json.numberField("skew", rule.skew);
+        } else {
+            json.key("second_sector_ids");
+            json.beginArray();
+            for (const std::uint8_t id : rule.secondOrder) json.number(id);
+            json.endArray();
+        }
+        json.endObject();
+    }
+    json.endArray();
+}
+
 void writeProblems(JsonWriter& json, const FileReport& report) {
     json.key("problems");
     json.beginArray();
@@ -337,6 +363,7 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         json.numberField("table_size", survey.tableLength);
         json.booleanField("disk_info_complete", survey.diskInfoInFile);
         writeRuns(json, report);
+        writeRules(json, report);
         writeProblems(json, report);
         writeDiskFormat(json, report);
         writeLosses(json, report);

@@ -91,7 +91,7 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 23> kReportWords{{
+constexpr std::array<Words<ReportWords>, 27> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
@@ -105,6 +105,10 @@ constexpr std::array<Words<ReportWords>, 23> kReportWords{{
     {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
     {ReportWords::FileChecksums, "file-checksums", "checksums: file CRC32 %1, SHA-1 %2"},
     {ReportWords::DataChecksum, "data-checksum", "; data (the RAW image in numeric sector order) SHA-1 %1"},
+    {ReportWords::Interleave, "interleave", "interleave %1 (%2 on track %3)"},
+    {ReportWords::StoredOrder, "stored-order", "in the order %1 on track %2"},
+    {ReportWords::Skew, "skew", "skew %1 per track"},
+    {ReportWords::TwoOrders, "two-orders", "in two orders by turns: %1 on track %2, %3 on track %4"},
     {ReportWords::CommonFormats, "common-formats", "common disk formats of this size, each with the command that makes it:"},
     {ReportWords::NoCommonFormat, "no-common-format", "no common disk format has this size; the nearest:"},
     {ReportWords::OtherTrackCounts, "other-track-counts",

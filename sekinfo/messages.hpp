@@ -59,6 +59,10 @@ enum class ReportWords {
     ListFiles,   // before the cpmls command of the RAW image in numeric sector order
     FileChecksums,  // "%1" the CRC32, "%2" the SHA-1
     DataChecksum,   // "%1" the SHA-1
+    Interleave,        // of a layout rule: "%1" the step, "%2" the IDs, "%3" the track
+    StoredOrder,       // "%1" the IDs, "%2" the track
+    Skew,              // "%1" the places
+    TwoOrders,         // "%1" and "%2" the IDs, "%3" and "%4" their tracks
     CommonFormats,     // a RAW image's size against the common formats
     NoCommonFormat,
     OtherTrackCounts,

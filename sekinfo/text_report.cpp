@@ -72,6 +72,45 @@ std::string layoutText(const TrackLayout& layout) {
     return text + " (hex)" + gapAndFiller;
 }
 
+std::string idsText(const std::vector<std::uint8_t>& ids) {
+    std::vector<std::string> hex;
+    for (const std::uint8_t id : ids) hex.push_back(cli::hexByte(id));
+    return joined(hex, " ");
+}
+
+// A rule's line: the sectors once, the IDs as a range where they run on, and how their order goes.
+std::string ruleText(const LayoutRule& rule) {
+    const TrackLayout& layout = rule.layout;
+    const std::vector<std::uint8_t>& order = layout.sectorIds;
+    std::string text = plural(order.size(), "sector", "sectors") + " of " + std::to_string(layout.sectorSizes.front()) + " bytes";
+    if (layout.sectorSizes.front() != dsk::statedSectorSize(layout.sizeCode)) {
+        text += " (track size code " + std::to_string(layout.sizeCode) + ")";
+    }
+    std::vector<std::uint8_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    text += ", IDs " + (consecutiveIds(sorted) ? cli::hexByte(sorted.front()) + "-" + cli::hexByte(sorted.back()) : idsText(sorted)) +
+            " (hex), ";
+    const std::string track = std::to_string(rule.firstTrack);
+    if (rule.kind == LayoutRule::Kind::Alternating) {
+        const std::string first = idsText(order);
+        const std::string second = idsText(rule.secondOrder);
+        const std::string nextTrack = std::to_string(rule.firstTrack + 1);
+        const std::array<std::string_view, 4> slots{first, track, second, nextTrack};
+        text += cli::fillIn(reportWords(ReportWords::TwoOrders), slots);
+    } else {
+        const std::string ids = idsText(order);
+        if (rule.interleave) {
+            const std::string step = std::to_string(*rule.interleave);
+            const std::array<std::string_view, 3> slots{step, ids, track};
+            text += cli::fillIn(reportWords(ReportWords::Interleave), slots);
+        } else {
+            text += cli::fillIn(reportWords(ReportWords::StoredOrder), ids, track);
+        }
+        text += ", " + cli::fillIn(reportWords(ReportWords::Skew), std::to_string(rule.skew));
+    }
+    return text + ", GAP 3 " + cli::hexByte(layout.gap3Length) + ", filler " + cli::hexByte(layout.fillerByte);
+}
+
 std::string placeText(const ImageSurvey& survey, std::size_t track, std::size_t firstSide, std::size_t lastSide,
                       std::size_t lastTrack) {
     std::string text = rangeText(track, lastTrack, "track", "tracks");
@@ -93,8 +132,14 @@ void writeSizeAndRuns(std::ostream& out, const FileReport& report, std::string_v
         out << "size unknown; " << measure << " gives " << survey.tableLength << '\n';
     }
     for (const TrackRun& run : report.runs) {
-        out << "  " << placeText(survey, run.firstTrack, run.firstSide, run.lastSide, run.lastTrack) << ": "
-            << layoutText(run.layout) << '\n';
+        const auto rule = std::find_if(report.rules.begin(), report.rules.end(), [&](const LayoutRule& r) { return ruleCovers(r, run); });
+        if (rule == report.rules.end()) {
+            out << "  " << placeText(survey, run.firstTrack, run.firstSide, run.lastSide, run.lastTrack) << ": "
+                << layoutText(run.layout) << '\n';
+        } else if (rule->firstTrack == run.firstTrack) {
+            out << "  " << placeText(survey, rule->firstTrack, rule->firstSide, rule->lastSide, rule->lastTrack) << ": "
+                << ruleText(*rule) << '\n';
+        }
     }
 }
 
