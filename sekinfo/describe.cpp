@@ -171,8 +171,13 @@ FileDescription describeFile(const char* file) {
         rawWriter = &report.numericPeel;
     }
     report.pack = packReproduction(report.survey, *rawWriter);
+    // cpmtools where it reads the disk: from the RAW image, else from the image itself.
     if (report.diskFormat && cpmlsListsRaw(*report.diskFormat, report.survey, *rawWriter, lowest)) {
         report.listCommand = {"cpmls", "-f", std::string(layoutOf(*report.diskFormat).cpmtoolsName), raw};
+    } else if (report.diskFormat && cpmlsListsImage(*report.diskFormat, report.survey)) {
+        const std::string type = report.survey.kind == ImageKind::StandardDsk ? "dsk" : "edsk";
+        report.listCommand = {"cpmls", "-f", std::string(layoutOf(*report.diskFormat).cpmtoolsName), "-T", type, source};
+        report.listsImage = true;
     }
     if (!report.pack.options.empty()) {
         report.packCommand = command("sekpack", report.pack.options, raw, siblingName(file, ".new.dsk"));

@@ -34,7 +34,8 @@ struct FileReport {
     std::vector<std::string> packCommand;  // empty when sekpack makes no image of this geometry
     RawSizeFacts rawSize;
     std::optional<NamedFormat> diskFormat;    // from track 0, where it says so
-    std::vector<std::string> listCommand;     // cpmls of the numeric-order RAW, where it is vouched for
+    std::vector<std::string> listCommand;     // cpmls of the numeric-order RAW, or of the image, where it is vouched for
+    bool listsImage = false;                  // the cpmls command reads the image itself
     std::optional<Checksums> checksums;       // where every byte of the file was read
 };
 

@@ -2,6 +2,8 @@
 // (C1-C8 with 41, C1-CA, IDs 01 01 06 ...) is a game's own layout, and gets no name.
 #include "format_naming.hpp"
 
+#include "dsk/track_block.hpp"
+
 #include <algorithm>
 
 namespace sekinfo {
@@ -28,12 +30,12 @@ bool ibmSectorCount(std::size_t count) { return std::find(kIbmSectors.begin(), k
 
 NamedFormatLayout layoutOf(NamedFormat format) {
     switch (format) {
-    case NamedFormat::CpcData: return {0xC1, kFormatSectors, 40, 1, "cpcdata"};
-    case NamedFormat::CpcSystem: return {0x41, kFormatSectors, 40, 1, "cpcsys"};
+    case NamedFormat::CpcData: return {0xC1, kFormatSectors, 40, 1, "cpcdata", 0};
+    case NamedFormat::CpcSystem: return {0x41, kFormatSectors, 40, 1, "cpcsys", 2};
     case NamedFormat::PlusThreeRecord:
-    case NamedFormat::PlusThreeDefault: return {0x01, kFormatSectors, 40, 1, "pcw"};
-    case NamedFormat::Pcw720: return {0x01, kFormatSectors, 80, 2, "cf2dd"};
-    case NamedFormat::IbmBoot: return {0x01, 0, 0, 0, ""};
+    case NamedFormat::PlusThreeDefault: return {0x01, kFormatSectors, 40, 1, "pcw", 1};
+    case NamedFormat::Pcw720: return {0x01, kFormatSectors, 80, 2, "cf2dd", 1};
+    case NamedFormat::IbmBoot: return {0x01, 0, 0, 0, "", 0};
     }
     return {};
 }
@@ -110,6 +112,38 @@ bool cpmlsListsRaw(NamedFormat format, const ImageSurvey& survey, const PeelPred
     const bool oneSide = lowestSector[1] == 0x00 && lowestSector[2] == 40;
     const bool twoSides = lowestSector[1] == 0x81 && lowestSector[2] == 80;
     return (layout.sides == 1 ? oneSide : twoSides) && lowestSector[3] == kFormatSectors && lowestSector[4] == 2;
+}
+
+bool cpmlsListsImage(NamedFormat format, const ImageSurvey& survey) {
+    const NamedFormatLayout layout = layoutOf(format);
+    if (layout.cpmtoolsName.empty() || survey.disk.sides < layout.sides || survey.disk.tracks < layout.tracks) return false;
+    // libdsk takes an image with an unformatted or unreadable track block, or cut short, for corrupt.
+    if (!survey.fileLength || *survey.fileLength < survey.tableLength || survey.blockCount > survey.surveyedBlocks) return false;
+    for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
+        const TrackBlockSurvey& block = survey.blocks[p];
+        if (block.length == 0 || !block.trackInfoInFile || !block.track.magicMatches) return false;
+    }
+    // libdsk finds each sector by its ID on its track and side; cpmls reads the directory: its
+    // track (and track 0, where libdsk looks first) must hold exactly the format's IDs, at 512
+    // bytes each, with no status that makes a read fail.
+    for (const std::size_t track : {std::size_t{0}, layout.directoryTrack}) {
+        for (std::size_t side = 0; side < layout.sides; ++side) {
+            const std::size_t p = track * survey.disk.sides + side;
+            if (p >= survey.surveyedBlocks || !hasSectors(survey.blocks[p]) || !survey.blocks[p].sectorsInFile) return false;
+            const dsk::TrackInfoBlock& fields = survey.blocks[p].track.fields;
+            if (fields.sectorCount != layout.sectors) return false;
+            std::array<bool, kFormatSectors> seen{};
+            for (std::size_t j = 0; j < fields.sectorCount; ++j) {
+                const dsk::SectorInfo& entry = fields.sectors[j];
+                const int number = entry.sector - layout.firstSector;
+                if (number < 0 || number >= static_cast<int>(kFormatSectors) || seen[static_cast<std::size_t>(number)]) return false;
+                seen[static_cast<std::size_t>(number)] = true;
+                if (entry.sizeCode != 2 || entry.status1 != 0 || entry.status2 != 0 || entry.track != track || entry.side != side) return false;
+                if (dsk::placedSectorSize(fields, j, formatOf(survey)) != kNamedSectorSize) return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace sekinfo

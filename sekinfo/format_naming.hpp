@@ -32,6 +32,7 @@ struct NamedFormatLayout {
     std::size_t tracks = 40;
     std::size_t sides = 1;
     std::string_view cpmtoolsName;  // empty where cpmtools has no format for it
+    std::size_t directoryTrack = 0;  // the first after the reserved tracks, where CP/M's directory begins
 };
 [[nodiscard]] NamedFormatLayout layoutOf(NamedFormat format);
 
@@ -50,5 +51,9 @@ struct NamedFormatLayout {
 // cannot go astray (see the .cpp).
 [[nodiscard]] bool cpmlsListsRaw(NamedFormat format, const ImageSurvey& survey, const PeelPrediction& peel,
                                  const FirstSector& lowestSector);
+
+// Whether `cpmls -f NAME -T edsk IMAGE` (-T dsk for a standard image) is vouched for: libdsk reads
+// every track of the format from the image by its sector IDs, each clean and of 512 bytes.
+[[nodiscard]] bool cpmlsListsImage(NamedFormat format, const ImageSurvey& survey);
 
 }  // namespace sekinfo

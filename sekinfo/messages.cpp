@@ -91,7 +91,7 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 27> kReportWords{{
+constexpr std::array<Words<ReportWords>, 28> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
@@ -103,6 +103,7 @@ constexpr std::array<Words<ReportWords>, 27> kReportWords{{
     {ReportWords::BytesShort, "bytes-short", "the file is %1 bytes short of it"},
     {ReportWords::BytesOver, "bytes-over", "the file has %1 bytes more than it"},
     {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
+    {ReportWords::ListImageFiles, "list-image-files", "cpmtools lists the files of the image itself: "},
     {ReportWords::FileChecksums, "file-checksums", "checksums: file CRC32 %1, SHA-1 %2"},
     {ReportWords::DataChecksum, "data-checksum", "; data (the RAW image in numeric sector order) SHA-1 %1"},
     {ReportWords::Interleave, "interleave", "interleave %1 (%2 on track %3)"},

@@ -57,6 +57,7 @@ enum class ReportWords {
     BytesShort,  // of a common format that a RAW image's size does not fit
     BytesOver,
     ListFiles,   // before the cpmls command of the RAW image in numeric sector order
+    ListImageFiles,  // before the cpmls command of the image itself
     FileChecksums,  // "%1" the CRC32, "%2" the SHA-1
     DataChecksum,   // "%1" the SHA-1
     Interleave,        // of a layout rule: "%1" the step, "%2" the IDs, "%3" the track

@@ -311,7 +311,10 @@ void writeDsk(std::ostream& out, const FileReport& report) {
         out << "  in numeric sector order: " << commandLine(report.numericPeelCommand) << " (status "
             << static_cast<int>(report.numericPeel.status) << ")\n";
     }
-    if (!report.listCommand.empty()) out << "  " << reportWords(ReportWords::ListFiles) << commandLine(report.listCommand) << '\n';
+    if (!report.listCommand.empty()) {
+        out << "  " << reportWords(report.listsImage ? ReportWords::ListImageFiles : ReportWords::ListFiles)
+            << commandLine(report.listCommand) << '\n';
+    }
     writePackLines(out, report);
 }
 

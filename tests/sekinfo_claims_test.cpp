@@ -137,11 +137,22 @@ void checkStandard(const json& report, const std::string& file, const Bytes& ima
 }
 
 // The cpmls command: the sekpeel command it follows gives status 0, and cpmtools lists from the
-// RAW what it lists from the image itself where libdsk reads that.
+// RAW what it lists from the image itself where libdsk reads that; or, on the image itself, it
+// gives status 0.
 void checkListCommand(const json& report, const std::string& file, const std::filesystem::path& folder,
                       std::map<std::string, int>& ran) {
     if (!report.contains("disk_format") || !report["disk_format"].contains("list_command")) return;
     const std::vector<std::string> list = report["disk_format"]["list_command"];
+    if (list.size() == 6) {
+        // cpmtools on the image itself, through libdsk, where it cannot read the RAW image.
+        const std::string type = report["kind"] == "standard-dsk" ? "dsk" : "edsk";
+        EXPECT_EQ(list, (std::vector<std::string>{"cpmls", "-f", report["disk_format"]["cpmtools"], "-T", type, file}));
+        if (!installed("cpmls")) return;
+        const RunResult listed = runTool(list, folder);
+        ++ran["cpmls -T"];
+        EXPECT_EQ(listed.exitStatus, 0) << file << ": " << listed.err;
+        return;
+    }
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[1], "-f");
     EXPECT_EQ(list[2], report["disk_format"]["cpmtools"]);
@@ -376,8 +387,8 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
     } cases[] = {
         // A CPC data disk whose first directory entry is free: its RAW starts E5.
         {"data.dsk", namedDisk(40, 1, 0xC1, true, 0, hello, {}), "cpc-data", true},
-        // User 0 first: libdsk would take its name for a format record.
-        {"user0.dsk", namedDisk(40, 1, 0xC1, true, 0, directoryEntry(0, "HELLO   TXT"), {}), "cpc-data", false},
+        // User 0 first: libdsk would take its name for a format record; cpmtools reads the image.
+        {"user0.dsk", namedDisk(40, 1, 0xC1, true, 0, directoryEntry(0, "HELLO   TXT"), {}), "cpc-data", true},
         {"system.dsk", namedDisk(40, 1, 0x41, false, 2, hello, {}), "cpc-system", true},
         {"plus3.dsk", namedDisk(40, 1, 0x01, true, 1, hello, record), "plus3-pcw-180k", true},
         {"pcw720.dsk", namedDisk(80, 2, 0x01, true, 1, hello, record720), "pcw-720k", true},
@@ -393,8 +404,9 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
         {"blank10.dsk", namedDisk(40, 1, 0x01, false, 1, blank, boot, 10), "", false},
         // 39 tracks: the format's last track is missing from the RAW.
         {"short.dsk", namedDisk(39, 1, 0xC1, false, 0, hello, {}), "cpc-data", false},
-        // Two sides of a one-sided format: its tracks are not at their places in the RAW.
-        {"twosided.dsk", namedDisk(40, 2, 0xC1, false, 0, hello, {}), "cpc-data", false},
+        // Two sides of a one-sided format: its tracks are not at their places in the RAW, but
+        // libdsk finds them in the image.
+        {"twosided.dsk", namedDisk(40, 2, 0xC1, false, 0, hello, {}), "cpc-data", true},
         {"nearly.dsk", namedDisk(40, 1, 0xC2, false, 0, hello, {}), "", false},
         {"old.dsk", standard, "cpc-data", true},
         {"cut.dsk", Bytes(standard.begin(), standard.begin() + 100), "", false},
