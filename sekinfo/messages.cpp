@@ -1,6 +1,8 @@
 // The texts of sekinfo: help, version, errors, and the words for every fact it reports.
 #include "messages.hpp"
 
+#include "brief_table.hpp"
+
 #include <array>
 
 namespace sekinfo {
@@ -98,8 +100,8 @@ constexpr std::array<Words<ReportWords>, 28> kReportWords{{
      "a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)"},
     {ReportWords::RawDoesNotKeep, "raw-does-not-keep", "a RAW image does not keep:"},
     {ReportWords::NoSameGeometry, "no-same-geometry", "no sekpack command makes the same geometry"},
-    {ReportWords::GeometryTracks, "geometry-tracks", "only %1 hold sectors, and sekpack makes 20 to 102 tracks per side"},
     {ReportWords::GeometryBreaks, "geometry-breaks", "%1: not %2 read by sekpeel at those sizes, as on the first track with sectors"},
+    {ReportWords::GeometryTracks, "geometry-tracks", "only %1 hold sectors, and sekpack makes 20 to 102 tracks per side"},
     {ReportWords::BytesShort, "bytes-short", "the file is %1 bytes short of it"},
     {ReportWords::BytesOver, "bytes-over", "the file has %1 bytes more than it"},
     {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
@@ -140,12 +142,27 @@ constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
      "IBM PC style (track 0's 8, 9, 15 or 18 sectors are numbered from 01; sector 01 is a boot sector: a jump, and 55 AA at its end)"},
 }};
 
+// Every table holds a row for each fact, in the order of its enumeration up to the last, so that
+// a fact's row is found by its value: a table that lacks one or puts one out of place does not
+// compile.
+template <typename Fact, std::size_t count>
+constexpr bool everyFactInOrder(const std::array<Words<Fact>, count>& table, Fact last) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (table[i].fact != static_cast<Fact>(i)) return false;
+    }
+    return table.back().fact == last;
+}
+static_assert(everyFactInOrder(kProblems, TrackProblem::DataPastEnd));
+static_assert(everyFactInOrder(kObstacles, PackObstacle::TrackSize));
+static_assert(everyFactInOrder(kLosses, SectorLoss::StoredLengthDiffers));
+static_assert(everyFactInOrder(kDiffering, DifferingBytes::Where::AfterLastTrack));
+static_assert(everyFactInOrder(kReportWords, ReportWords::BriefNothing));
+static_assert(everyFactInOrder(kNamedFormats, NamedFormat::IbmBoot));
+static_assert(kBriefHeader.size() == kBriefColumns);
+
 template <typename Fact, std::size_t count>
 const Words<Fact>& wordsOf(const std::array<Words<Fact>, count>& table, Fact fact) {
-    for (const Words<Fact>& words : table) {
-        if (words.fact == fact) return words;
-    }
-    return table.front();  // every fact has its row
+    return table[static_cast<std::size_t>(fact)];
 }
 
 }  // namespace
