@@ -121,7 +121,7 @@ bool cpmlsListsImage(NamedFormat format, const ImageSurvey& survey) {
     if (!survey.fileLength || *survey.fileLength < survey.tableLength || survey.blockCount > survey.surveyedBlocks) return false;
     for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
         const TrackBlockSurvey& block = survey.blocks[p];
-        if (block.length == 0 || !block.trackInfoInFile || !block.track.magicMatches) return false;
+        if (!entriesKnown(block)) return false;
     }
     // libdsk finds each sector by its ID on its track and side; cpmls reads the directory: its
     // track (and track 0, where libdsk looks first) must hold exactly the format's IDs, at 512

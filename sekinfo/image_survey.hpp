@@ -50,6 +50,13 @@ struct ImageSurvey {
     return survey.kind == ImageKind::StandardDsk ? dsk::ImageFormat::Standard : dsk::ImageFormat::Extended;
 }
 
+// A block whose sector entries are known: formatted, its Track-Info block whole in the file with
+// its magic, listing no more entries than a Track-Info block holds. sekpeel may still not read it.
+[[nodiscard]] inline bool entriesKnown(const TrackBlockSurvey& block) {
+    return block.length != 0 && block.trackInfoInFile && block.track.magicMatches &&
+           block.track.fields.sectorCount <= dsk::kMaxSectorsPerTrack;
+}
+
 // A block that a plain reading takes sectors from: formatted, its Track-Info block in the file and
 // readable, with at least one sector.
 [[nodiscard]] inline bool hasSectors(const TrackBlockSurvey& block) {

@@ -79,16 +79,14 @@ public:
         const auto end = survey_.blocks.begin() + static_cast<std::ptrdiff_t>(survey_.surveyedBlocks);
         // The first track whose sectors are known, whether sekpeel reads it or not.
         const auto first = std::find_if(survey_.blocks.begin(), end, [](const TrackBlockSurvey& block) {
-            return block.length != 0 && block.trackInfoInFile && block.track.magicMatches &&
-                   block.track.fields.sectorCount > 0 && block.track.fields.sectorCount <= dsk::kMaxSectorsPerTrack;
+            return entriesKnown(block) && block.track.fields.sectorCount > 0;
         });
         if (first == end) {
             // Tracks whose Track-Info block cannot be read may hold sectors.
             for (std::size_t p = 0; p < survey_.surveyedBlocks; ++p) {
                 if (survey_.blocks[p].length == 0) {
                     note(PackObstacle::Unformatted, p);
-                } else if (!survey_.blocks[p].trackInfoInFile || !survey_.blocks[p].track.magicMatches ||
-                           survey_.blocks[p].plainReading.verdict != dsk::TrackVerdict::Readable) {
+                } else if (!entriesKnown(survey_.blocks[p]) || survey_.blocks[p].plainReading.verdict != dsk::TrackVerdict::Readable) {
                     note(PackObstacle::UnreadableTracks, p);
                 }
             }
@@ -166,7 +164,7 @@ private:
             return;
         }
         const dsk::TrackInfoBlock& track = block.track.fields;
-        if (!block.trackInfoInFile || !block.track.magicMatches || track.sectorCount > dsk::kMaxSectorsPerTrack) {
+        if (!entriesKnown(block)) {
             note(PackObstacle::UnreadableTracks, p);
             holdsSectors_[p] = true;  // for all one knows
             return;

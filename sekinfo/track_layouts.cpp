@@ -18,7 +18,7 @@ TrackLayout layoutOf(const ImageSurvey& survey, const TrackBlockSurvey& block) {
         return layout;
     }
     const dsk::TrackInfoBlock& track = block.track.fields;
-    if (!block.trackInfoInFile || !block.track.magicMatches || track.sectorCount > dsk::kMaxSectorsPerTrack) {
+    if (!entriesKnown(block)) {
         layout.state = TrackLayout::State::Unreadable;
         return layout;
     }
