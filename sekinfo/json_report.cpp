@@ -96,8 +96,8 @@ void writeProblems(JsonWriter& json, const FileReport& report) {
     json.beginArray();
     for (const TrackProblemAt& problem : report.problems) {
         json.beginObject();
-        writeRange(json, "tracks", problem.track, problem.lastTrack);
-        json.numberField("side", problem.side);
+        writeRange(json, "tracks", problem.place.firstTrack, problem.place.lastTrack);
+        json.numberField("side", problem.place.side);
         json.stringField("problem", problemName(problem.problem));
         json.stringField("text", cli::fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected)));
         json.endObject();

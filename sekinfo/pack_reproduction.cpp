@@ -42,23 +42,8 @@ Order naturalOrder(std::size_t count) {
     return order;
 }
 
-// Adds block p's track to the spans, extending the last span of its side where it follows it.
-void addPlace(std::vector<TrackSpan>& places, std::size_t track, std::size_t side) {
-    for (auto span = places.rbegin(); span != places.rend(); ++span) {
-        if (span->side != side) continue;
-        if (span->lastTrack + 1 == track || span->lastTrack == track) {
-            span->lastTrack = track;
-            return;
-        }
-        break;
-    }
-    places.push_back({track, track, side});
-}
-
 void addPlaces(std::vector<TrackSpan>& places, const std::vector<TrackSpan>& more) {
-    for (const TrackSpan& span : more) {
-        for (std::size_t track = span.firstTrack; track <= span.lastTrack; ++track) addPlace(places, track, span.side);
-    }
+    places.insert(places.end(), more.begin(), more.end());
 }
 
 // The size code sekpeel reads entry j at: the track's, or on an Extended track of code 0 the
@@ -135,7 +120,7 @@ private:
         return result_.obstacles.back();
     }
     void note(PackObstacle obstacle, std::size_t p) {
-        addPlace(note(obstacle).places, trackOf(survey_, p), sideOf(survey_, p));
+        addTrack(note(obstacle).places, trackOf(survey_, p), sideOf(survey_, p));
     }
 
     bool twoSided() const { return survey_.disk.sides == 2; }
@@ -143,16 +128,17 @@ private:
     void differs(DifferingBytes::Where where, std::size_t p, const std::bitset<256>& offsets = {}) {
         const std::size_t track = trackOf(survey_, p);
         const std::size_t side = sideOf(survey_, p);
-        for (auto other = result_.differingBytes.rbegin(); other != result_.differingBytes.rend(); ++other) {
-            if (other->where != where || other->offsets != offsets || other->places.empty()) continue;
-            if (other->places.back().side == side && other->places.back().lastTrack + 1 == track) {
-                other->places.back().lastTrack = track;
-                return;
-            }
+        // The tracks whose bytes differ alike are one claim.
+        const auto alike = std::find_if(result_.differingBytes.begin(), result_.differingBytes.end(), [&](const DifferingBytes& other) {
+            return other.where == where && other.offsets == offsets && !other.places.empty();
+        });
+        if (alike != result_.differingBytes.end()) {
+            addTrack(alike->places, track, side);
+            return;
         }
         DifferingBytes bytes;
         bytes.where = where;
-        bytes.places.push_back({track, track, side});
+        addTrack(bytes.places, track, side);
         bytes.offsets = offsets;
         result_.differingBytes.push_back(bytes);
     }
@@ -325,20 +311,7 @@ private:
         }
         std::sort(result_.obstacles.begin(), result_.obstacles.end(),
                   [](const ObstacleAt& a, const ObstacleAt& b) { return a.obstacle < b.obstacle; });
-        for (ObstacleAt& at : result_.obstacles) {
-            std::stable_sort(at.places.begin(), at.places.end(), [](const TrackSpan& a, const TrackSpan& b) {
-                return a.side != b.side ? a.side < b.side : a.firstTrack < b.firstTrack;
-            });
-            std::vector<TrackSpan> merged;
-            for (const TrackSpan& span : at.places) {
-                if (!merged.empty() && merged.back().side == span.side && merged.back().lastTrack + 1 >= span.firstTrack) {
-                    merged.back().lastTrack = std::max(merged.back().lastTrack, span.lastTrack);
-                } else {
-                    merged.push_back(span);
-                }
-            }
-            at.places = merged;
-        }
+        for (ObstacleAt& at : result_.obstacles) at.places = joinedSpans(std::move(at.places));
         result_.differingBytes.clear();
         // The same geometry: sekpeel's RAW image of the new image is the one the command read,
         // so every track block must hold the geometry, read at its sizes, at its place.
@@ -350,7 +323,7 @@ private:
             if (holdsSectors_[p]) made = p + 1;
         }
         for (std::size_t p = 0; p < made; ++p) {
-            if (!geometryAt_[p]) addPlace(result_.geometryBreaks, trackOf(survey_, p), sideOf(survey_, p));
+            if (!geometryAt_[p]) addTrack(result_.geometryBreaks, trackOf(survey_, p), sideOf(survey_, p));
         }
         result_.geometrySectors = geometry_.sectors;
         result_.geometrySize = geometry_.sizeCode ? dsk::statedSectorSize(*geometry_.sizeCode) : 0;

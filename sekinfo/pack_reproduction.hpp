@@ -5,6 +5,7 @@
 
 #include "image_survey.hpp"
 #include "peel_prediction.hpp"
+#include "track_span.hpp"
 
 #include <bitset>
 #include <string>
@@ -36,12 +37,6 @@ enum class PackObstacle {
     TrackSize,
 };
 
-// Consecutive tracks of one side.
-struct TrackSpan {
-    std::size_t firstTrack = 0;
-    std::size_t lastTrack = 0;
-    std::size_t side = 0;
-};
 
 struct ObstacleAt {
     PackObstacle obstacle = PackObstacle::SekpeelFails;

@@ -84,11 +84,7 @@ std::vector<LossSummary> summarizeLosses(const RawLosses& losses) {
             summary->fewestCopies = std::min(summary->fewestCopies, sector.copies);
             summary->mostCopies = std::max(summary->mostCopies, sector.copies);
             // Sectors come in the order of the file, so a side's tracks only grow.
-            if (!summary->tracks.empty() && summary->tracks.back().lastTrack + 1 >= sector.track) {
-                summary->tracks.back().lastTrack = sector.track;
-            } else {
-                summary->tracks.push_back({sector.track, sector.track});
-            }
+            addTrack(summary->tracks, sector.track, sector.side);
         }
         std::sort(bySide.begin(), bySide.end(), [](const LossSummary& a, const LossSummary& b) { return a.side < b.side; });
         summaries.insert(summaries.end(), bySide.begin(), bySide.end());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "image_survey.hpp"
+#include "track_span.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -44,15 +45,11 @@ struct RawLosses {
 
 [[nodiscard]] RawLosses rawLosses(const ImageSurvey& survey);
 
-// The sectors that lose `kind`, in runs of consecutive tracks on one side.
-struct LossRun {
-    std::size_t firstTrack = 0;
-    std::size_t lastTrack = 0;
-};
+// The sectors that lose `kind` on one side, and their tracks.
 struct LossSummary {
     SectorLoss kind = SectorLoss::DataCrcError;
     std::size_t side = 0;
-    std::vector<LossRun> tracks;
+    std::vector<TrackSpan> tracks;
     std::size_t sectors = 0;
     std::size_t fewestCopies = 0;  // for weak sectors
     std::size_t mostCopies = 0;

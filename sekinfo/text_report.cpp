@@ -185,11 +185,6 @@ std::string spansText(const ImageSurvey& survey, const std::vector<TrackSpan>& p
     return joined(parts, "; ");
 }
 
-std::string lossPlaceText(const ImageSurvey& survey, const LossSummary& summary) {
-    std::vector<TrackSpan> places;
-    for (const LossRun& run : summary.tracks) places.push_back({run.firstTrack, run.lastTrack, summary.side});
-    return spansText(survey, places);
-}
 
 void writeLosses(std::ostream& out, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
@@ -202,7 +197,7 @@ void writeLosses(std::ostream& out, const FileReport& report) {
         const std::string copies = summary.fewestCopies == summary.mostCopies
                                        ? std::to_string(summary.fewestCopies)
                                        : std::to_string(summary.fewestCopies) + " to " + std::to_string(summary.mostCopies);
-        out << "    " << lossPlaceText(survey, summary) << ": " << plural(summary.sectors, "sector", "sectors") << ' '
+        out << "    " << spansText(survey, summary.tracks) << ": " << plural(summary.sectors, "sector", "sectors") << ' '
             << cli::fillIn(lossText(summary.kind), copies) << '\n';
     }
 }
@@ -290,7 +285,7 @@ void writeDsk(std::ostream& out, const FileReport& report) {
         if (standard) out << "track blocks of " << plural(survey.disk.standardTrackSize, "byte", "bytes") << "; ";
         writeSizeAndRuns(out, report, standard ? "its header" : "its track size table");
         for (const TrackProblemAt& problem : report.problems) {
-            out << "  " << placeText(survey, problem.track, problem.side, problem.side, problem.lastTrack) << ": "
+            out << "  " << spansText(survey, {problem.place}) << ": "
                 << cli::fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected))
                 << '\n';
         }

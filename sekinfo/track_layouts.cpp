@@ -89,14 +89,14 @@ std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey) {
             const std::size_t side = sideOf(survey, p);
             // The same problem on the track before, on this side, extends that one's run.
             for (auto earlier = problems.rbegin(); earlier != problems.rend(); ++earlier) {
-                if (earlier->side == side && earlier->lastTrack + 1 == trackNumber && earlier->problem == problem &&
+                if (earlier->place.side == side && earlier->place.lastTrack + 1 == trackNumber && earlier->problem == problem &&
                     earlier->found == found && earlier->expected == expected) {
-                    earlier->lastTrack = trackNumber;
+                    earlier->place.lastTrack = trackNumber;
                     return;
                 }
-                if (earlier->lastTrack + 1 < trackNumber) break;
+                if (earlier->place.lastTrack + 1 < trackNumber) break;
             }
-            problems.push_back({trackNumber, trackNumber, side, problem, found, expected});
+            problems.push_back({{trackNumber, trackNumber, side}, problem, found, expected});
         };
         const dsk::TrackInfoBlock& track = block.track.fields;
         if (block.length == 0) continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image_survey.hpp"
+#include "track_span.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -54,9 +55,7 @@ enum class TrackProblem {
 
 // One problem on a run of consecutive tracks of one side.
 struct TrackProblemAt {
-    std::size_t track = 0;
-    std::size_t lastTrack = 0;
-    std::size_t side = 0;
+    TrackSpan place;
     TrackProblem problem = TrackProblem::Misfit;
     std::uint64_t found = 0;     // sectors claimed (TooManySectors), bytes the sectors take (Misfit)
     std::uint64_t expected = 0;  // bytes the track size table gives (Misfit)
