@@ -38,6 +38,7 @@ public:
     bool diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo& disk, bool inImage) override {
         return survey_.diskInfo(bytes, disk, inImage) && peel_.diskInfo(bytes, disk, inImage);
     }
+    bool layout(const dsk::ImageLayout& layout) override { return survey_.layout(layout) && peel_.layout(layout); }
     bool trackBlock(const dsk::TrackBlockVisit& visit) override {
         return survey_.trackBlock(visit) && peel_.trackBlock(visit);
     }
@@ -122,8 +123,8 @@ FileDescription describeFile(const char* file) {
     const std::string source = commandName(file);
     const std::string raw = siblingName(file, ".raw");
     // sekpeel reads a standard image only when told to.
-    const std::vector<std::string> kindOptions =
-        report.survey.kind == ImageKind::StandardDsk ? std::vector<std::string>{"--standard"} : std::vector<std::string>{};
+    if (report.survey.kind == ImageKind::StandardDsk) report.plainPeelOptions = {"--standard"};
+    const std::vector<std::string>& kindOptions = report.plainPeelOptions;
     report.plainPeelCommand = command("sekpeel", kindOptions, source, raw);
     if (report.survey.kind == ImageKind::Raw) {
         report.rawSize = rawSizeFacts(report.survey.fileLength.value_or(0));
