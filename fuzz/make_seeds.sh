@@ -140,3 +140,7 @@ line peel-list 1 -q1,2,3,4,5 -K1 d n
 line peel-bad-list 1 "-q1, +2,3x,4,6" d n
 line peel-folder 1 d f
 line peel-third-name 1 d n m
+line peel-standard 1 --standard d n
+line peel-help 1 d --help n
+line peel-raw-source 1 r n
+line peel-long-option-refused 1 --standards d n
