@@ -216,8 +216,17 @@ private:
 
     // The lists of each side are those of its last track block; the keep count is the fewest
     // leading blocks after which every block follows its side's lists, and those must be natural.
-    void matchOrders() {
-        const std::size_t count = survey_.surveyedBlocks;
+    // The -q, -w, -k, -r and -x options that give blocks 0 to count-1 their stored and RAW
+    // orders: each side's lists are those of its last block; the keep count is the fewest
+    // leading blocks after which every block follows its side's lists, and those must be
+    // natural. `misfits` holds the blocks that differ as those that are not do, with every block
+    // of an order they have.
+    struct OrderLists {
+        std::vector<std::string> options;
+        std::vector<std::size_t> misfits;
+    };
+    OrderLists orderLists(std::size_t count) const {
+        OrderLists lists;
         const Order natural = naturalOrder(geometry_.sectors);
         std::array<Order, 2> stored{natural, natural};
         std::array<Order, 2> raw{natural, natural};
@@ -230,25 +239,30 @@ private:
         std::vector<std::pair<Order, Order>> named;
         for (std::size_t p = 0; p < keep; ++p) {
             if (storedOrder(p) == natural && rawOrder(p) == natural) continue;
-            note(PackObstacle::SectorOrder, p);
+            lists.misfits.push_back(p);
             named.emplace_back(storedOrder(p), rawOrder(p));
         }
         // The tracks whose order is one of those named differ as much as they do.
         for (std::size_t p = keep; p < count && !named.empty(); ++p) {
-            if (std::find(named.begin(), named.end(), std::pair(storedOrder(p), rawOrder(p))) != named.end()) {
-                note(PackObstacle::SectorOrder, p);
-            }
+            if (std::find(named.begin(), named.end(), std::pair(storedOrder(p), rawOrder(p))) != named.end()) lists.misfits.push_back(p);
         }
-        if (!result_.obstacles.empty()) return;
-        if (stored[0] != natural) lists_.push_back(listText('q', stored[0]));
-        if (twoSided() && stored[1] != stored[0]) lists_.push_back(listText('w', stored[1]));
-        if (keep > 0) lists_.push_back("-k" + std::to_string(keep));
-        if (raw[0] != natural) lists_.push_back(listText('r', raw[0]));
-        if (twoSided() && raw[1] != raw[0]) lists_.push_back(listText('x', raw[1]));
-        if (!sekpackPlacesEverySector()) note(PackObstacle::SectorOrder);
+        if (stored[0] != natural) lists.options.push_back(listText('q', stored[0]));
+        if (twoSided() && stored[1] != stored[0]) lists.options.push_back(listText('w', stored[1]));
+        if (keep > 0) lists.options.push_back("-k" + std::to_string(keep));
+        if (raw[0] != natural) lists.options.push_back(listText('r', raw[0]));
+        if (twoSided() && raw[1] != raw[0]) lists.options.push_back(listText('x', raw[1]));
+        return lists;
     }
 
-    std::vector<std::string> commandOptions(bool numbered, std::size_t tracks = 0) const {
+    void matchOrders() {
+        const OrderLists lists = orderLists(survey_.surveyedBlocks);
+        for (const std::size_t p : lists.misfits) note(PackObstacle::SectorOrder, p);
+        if (!result_.obstacles.empty()) return;
+        lists_ = lists.options;
+        if (!sekpackPlacesEverySector(survey_.surveyedBlocks)) note(PackObstacle::SectorOrder);
+    }
+
+    std::vector<std::string> commandOptions(std::size_t tracks = 0) const {
         std::vector<std::string> options;
         if (survey_.kind == ImageKind::StandardDsk) options.push_back("--standard");
         if (!twoSided()) options.push_back("-o");
@@ -259,7 +273,7 @@ private:
         if (geometry_.firstSector != cli::kDefaultFirstSector && geometry_.firstSector + geometry_.sectors <= 256) {
             options.push_back("-b" + cli::hexByte(geometry_.firstSector));
         }
-        if (numbered) options.insert(options.end(), lists_.begin(), lists_.end());
+        options.insert(options.end(), lists_.begin(), lists_.end());
         if (geometry_.gap3Length != cli::kDefaultGap3Length) options.push_back("-g" + cli::hexByte(geometry_.gap3Length));
         if (geometry_.fillerByte != cli::kDefaultFillerByte) options.push_back("-f" + cli::hexByte(geometry_.fillerByte));
         return options;
@@ -267,15 +281,15 @@ private:
 
     // The command as sekpack reads it: every track block gets its stored order from -q/-w and
     // finds each sector where the RAW image holds it.
-    bool sekpackPlacesEverySector() const {
-        std::vector<std::string> arguments = commandOptions(true);
+    bool sekpackPlacesEverySector(std::size_t count, std::size_t tracks = 0) const {
+        std::vector<std::string> arguments = commandOptions(tracks);
         arguments.insert(arguments.end(), {"in.raw", "out.dsk"});
         std::vector<const char*> pointers;
         for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
         sekpack::SekpackSettings settings;
         if (sekpack::scanArguments(pointers, settings) != sekpack::ExitStatus::Converted) return false;
         if (sekpack::checkSettings(settings) != sekpack::ExitStatus::Converted) return false;
-        for (std::size_t p = 0; p < survey_.surveyedBlocks; ++p) {
+        for (std::size_t p = 0; p < count; ++p) {
             const Order stored = storedOrder(p);
             const Order raw = rawOrder(p);
             const auto target = dsk::targetOrder(settings.order, p);
@@ -297,7 +311,7 @@ private:
         if (result_.obstacles.empty()) {
             result_.command = result_.differingBytes.empty() ? PackReproduction::Command::Reproduces : PackReproduction::Command::SameDisk;
             result_.reproduces = result_.differingBytes.empty();
-            result_.options = commandOptions(true);
+            result_.options = commandOptions();
             return result_;
         }
         // Where sekpack cannot make the disk, the bytes it would write otherwise are reasons too.
@@ -338,7 +352,14 @@ private:
         if (geometryFits) {
             result_.command = PackReproduction::Command::SameGeometry;
             result_.geometryTracks = tracks;
-            result_.options = commandOptions(false, tracks);
+            // The sector orders too, where the lists give every track its own.
+            lists_.clear();
+            if (!obstacleAt(PackObstacle::SectorNumbers)) {
+                const OrderLists lists = orderLists(made);
+                if (lists.misfits.empty()) lists_ = lists.options;
+                if (!sekpackPlacesEverySector(made, tracks)) lists_.clear();
+            }
+            result_.options = commandOptions(tracks);
         }
         return result_;
     }

@@ -327,8 +327,13 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
             verdict.roundTrip = mine.size() + after == image.size() &&
                                 differingPlaces(image, mine) == claimedPlaces(pack.at("differing_bytes"), json.value("sides", 1));
         } else if (verdict.makes == "same-geometry") {
-            // sekpeel of the new image gives the RAW image the command read.
-            EXPECT_EQ(runBuilt("SEKPEEL", {"--standard", packCommand.back(), "again.raw"}, folder.path()).exitStatus, 0);
+            // The sekpeel command that wrote the RAW image, run on the new image, gives the RAW
+            // image the command read: its sector orders as well, where the command gives them.
+            std::vector<std::string> again = peel.contains("command") ? peel.at("command").get<std::vector<std::string>>()
+                                                                       : std::vector<std::string>{"sekpeel", "--standard", name, raw};
+            again[again.size() - 2] = packCommand.back();
+            again.back() = "again.raw";
+            EXPECT_EQ(runPrinted(again, folder.path()).exitStatus, 0);
             EXPECT_TRUE(sameBytes(readFile(folder / "again.raw"), rawRead)) << info.out;
         } else {
             ADD_FAILURE() << "a sekpack command that makes nothing named: " << info.out;
@@ -499,6 +504,8 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
     weak.trackBlocks[0].sectors[7].data.resize(1536, 0xAA);  // three copies of a weak sector
     weak.trackBlocks[0].sectors[7].status1 = 0x20;
     weak.trackBlocks[0].sectors[7].status2 = 0x20;
+    DskPlan interleavedDeleted = numberedImage(20, 2, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5});
+    interleavedDeleted.trackBlocks[7].sectors[3].status2 = 0x40;
     DskPlan largerN = nineSectors();
     largerN.trackBlocks[4].sectors[2].sizeCode = 3;  // its data 512 bytes, as the track's code 2 gives
     const Bytes plain = dskImage(nineSectors());
@@ -540,6 +547,7 @@ TEST(SekinfoConsistency, EachObstacleNamedAsItself) {
         {"TooFewTracksAndPadding", poked(paddedNineteen, 256 + 896, 0x55), "none", {"tracks", "padding"}},
         {"TooFewTracksAndBytesAfter", concat({nineteen, Bytes(5, 1)}), "none", {"tracks", "trailing-bytes"}},
         {"EntryNAboveTheTrackCode", dskImage(largerN), "same-geometry", {"size-codes", "data-lengths"}},
+        {"InterleavedWithDeletedData", dskImage(interleavedDeleted), "same-geometry", {"status-bytes"}},
         // Padding the file does not hold is no padding that holds other bytes.
         {"CutInTheLastPadding", truncated(padded, padded.size() - 1), "same-geometry", {"file-length"}},
     };

@@ -502,6 +502,17 @@ TEST(SekinfoReports, SameGeometryKeepsSectorNumbersAndOrdersNameEveryTrack) {
         expected.insert(expected.end(), {"n.raw", "n.new.dsk"});
         EXPECT_EQ(command, expected);
     }
+    // And the interleave, where -q gives every track its order.
+    DskPlan interleaved = numberedImage(40, 1, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5});
+    interleaved.trackBlocks[3].sectors[0].status2 = 0x40;
+    {
+        TempFolder folder;
+        writeFile(folder / "n.dsk", dskImage(interleaved));
+        const nlohmann::json report = nlohmann::json::parse(runSekinfo({"--json", "n.dsk"}, folder.path()).out);
+        ASSERT_EQ(report["sekpack"]["makes"], "same-geometry");
+        EXPECT_EQ(report["sekpack"]["command"].get<std::vector<std::string>>(),
+                  (std::vector<std::string>{"sekpack", "-o", "-t40", "-s9", "-l2", "-bC1", "-q1,6,2,7,3,8,4,9,5", "n.raw", "n.new.dsk"}));
+    }
     // The first ID one further on each track: tracks 0, 9 and 18 in numeric order, the last track
     // in the order of tracks 1 and 10.
     DskPlan skewed = numberedImage(20, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
