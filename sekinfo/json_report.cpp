@@ -163,7 +163,7 @@ void writePack(JsonWriter& json, const FileReport& report) {
     if (report.pack.command == PackReproduction::Command::None && report.pack.tracksWithSectors != 0) {
         json.numberField("tracks_with_sectors", report.pack.tracksWithSectors);
     }
-    if (report.pack.command == PackReproduction::Command::None && !report.pack.geometryBreaks.empty() && report.pack.geometrySize != 0) {
+    if (report.pack.geometryMiss == PackReproduction::GeometryMiss::Breaks) {
         json.key("geometry_breaks");
         json.beginObject();
         json.numberField("sectors", report.pack.geometrySectors);

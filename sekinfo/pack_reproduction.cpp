@@ -360,6 +360,10 @@ private:
                 if (!sekpackPlacesEverySector(made, tracks)) lists_.clear();
             }
             result_.options = commandOptions(tracks);
+        } else if (!result_.geometryBreaks.empty() && result_.geometrySize != 0) {
+            result_.geometryMiss = PackReproduction::GeometryMiss::Breaks;
+        } else if (result_.tracksWithSectors != 0 && !cli::kTracksPerSide.holds(static_cast<std::int64_t>(result_.tracksWithSectors))) {
+            result_.geometryMiss = PackReproduction::GeometryMiss::TrackCount;
         }
         return result_;
     }

@@ -66,6 +66,10 @@ struct PackReproduction {
     std::size_t tracksWithSectors = 0;  // per side, up to the last track that holds (or may hold) sectors
     std::size_t geometrySectors = 0;
     std::size_t geometrySize = 0;  // bytes; 0 when the first track's sectors differ in size
+    // Why no command makes the same geometry, where one reason is said: the tracks that break it,
+    // or only tracks with sectors that sekpack makes no such number of.
+    enum class GeometryMiss { Unsaid, Breaks, TrackCount };
+    GeometryMiss geometryMiss = GeometryMiss::Unsaid;
     std::vector<ObstacleAt> obstacles;             // each at most once, in the order of the enumeration
     std::vector<DifferingBytes> differingBytes;    // SameDisk: every byte but the creator's that differs
 };

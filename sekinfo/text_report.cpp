@@ -254,13 +254,17 @@ void writePackLines(std::ostream& out, const FileReport& report) {
         out << ": " << commandLine(report.packCommand) << '\n';
     } else {
         out << "  " << reportWords(ReportWords::NoSameGeometry);
-        if (!report.pack.geometryBreaks.empty() && report.pack.geometrySize != 0) {
+        switch (report.pack.geometryMiss) {
+        case PackReproduction::GeometryMiss::Breaks:
             out << ": "
                 << cli::fillIn(reportWords(ReportWords::GeometryBreaks), spansText(survey, report.pack.geometryBreaks),
                                plural(report.pack.geometrySectors, "sector", "sectors") + " of " +
                                    plural(report.pack.geometrySize, "byte", "bytes"));
-        } else if (report.pack.tracksWithSectors != 0 && !cli::kTracksPerSide.holds(static_cast<std::int64_t>(report.pack.tracksWithSectors))) {
+            break;
+        case PackReproduction::GeometryMiss::TrackCount:
             out << ": " << cli::fillIn(reportWords(ReportWords::GeometryTracks), rangeText(0, report.pack.tracksWithSectors - 1, "track", "tracks"));
+            break;
+        case PackReproduction::GeometryMiss::Unsaid: break;
         }
         out << '\n';
     }
