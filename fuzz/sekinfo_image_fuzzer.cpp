@@ -51,7 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectEqualBytes("the file is unchanged", readBytes(file), image);
 
     const Json peel = facts.value("sekpeel", Json::object());
-    const CapturedRun plain = runSekpeelCaptured({file.string(), (scratchFolder() / "plain.raw").string()});
+    // A standard image is told of as sekpeel --standard reads it, and only so.
+    std::vector<std::string> plainArguments{file.string(), (scratchFolder() / "plain.raw").string()};
+    if (peel.contains("plain_command")) {
+        plainArguments = argumentsOf(peel.at("plain_command"));
+        expectTrue(plainArguments.size() == 3 && plainArguments[0] == "--standard" && facts.value("kind", "") == "standard-dsk",
+                   "a plain command only for a standard image, with --standard", json.out);
+        plainArguments.back() = (scratchFolder() / "plain.raw").string();
+        expectEqualStatus("without --standard sekpeel refuses a standard image",
+                          runSekpeelCaptured({file.string(), (scratchFolder() / "plain.raw").string()}).status, 5);
+    }
+    const CapturedRun plain = runSekpeelCaptured(plainArguments);
     expectEqualStatus("sekpeel gives the status sekinfo predicts", plain.status, peel.value("status", -1));
     if (plain.status == 0) {
         expectTrue(static_cast<double>(readBytes(scratchFolder() / "plain.raw").size()) == peel.value("raw_size", -1.0),
@@ -65,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Json pack = facts.value("sekpack", Json::object());
     if (pack.value("reproduces", false)) {
-        if (!peel.contains("command")) (void)runSekpeelCaptured({file.string(), (scratchFolder() / "in.raw").string()});
+        if (!peel.contains("command")) {
+            plainArguments.back() = (scratchFolder() / "in.raw").string();
+            (void)runSekpeelCaptured(plainArguments);
+        }
         const std::vector<std::string> words = argumentsOf(pack.at("command"));
         expectEqualStatus("the sekpack command runs", runSekpackCaptured(words).status, 0);
         const Bytes original(image.begin(), image.end());
