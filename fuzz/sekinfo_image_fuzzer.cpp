@@ -58,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectTrue(plainArguments.size() == 3 && plainArguments[0] == "--standard" && facts.value("kind", "") == "standard-dsk",
                    "a plain command only for a standard image, with --standard", json.out);
         plainArguments.back() = (scratchFolder() / "plain.raw").string();
+        // Without the option, a standard image whose header is whole is refused as no Extended one.
         expectEqualStatus("without --standard sekpeel refuses a standard image",
-                          runSekpeelCaptured({file.string(), (scratchFolder() / "plain.raw").string()}).status, 5);
+                          runSekpeelCaptured({file.string(), (scratchFolder() / "plain.raw").string()}).status,
+                          facts.value("disk_info_complete", false) ? 5 : 4);
     }
     const CapturedRun plain = runSekpeelCaptured(plainArguments);
     expectEqualStatus("sekpeel gives the status sekinfo predicts", plain.status, peel.value("status", -1));
