@@ -1,6 +1,7 @@
 // The JSON report: one object per file on one line, the same facts as the text report.
 #include "reports.hpp"
 
+#include "directory_report.hpp"
 #include "json_writer.hpp"
 #include "messages.hpp"
 
@@ -270,6 +271,10 @@ void writeDiskFormat(JsonWriter& json, const FileReport& report) {
         json.key("list_command");
         json.strings(report.listCommand);
     }
+    if (!report.copyCommand.empty()) {
+        json.key("copy_command");
+        json.strings(report.copyCommand);
+    }
     json.endObject();
 }
 
@@ -306,6 +311,7 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         writeRuns(json, report);
         writeProblems(json, report);
         writeDiskFormat(json, report);
+        writeDirectoryJson(json, report);
         writeLosses(json, report);
         writePeel(json, report);
         writePack(json, report);
@@ -313,6 +319,7 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
     case ImageKind::StandardDsk:
         writeStandardTracks(json, report);
         writeDiskFormat(json, report);
+        writeDirectoryJson(json, report);
         writePeel(json, report);
         if (!report.extendedCommand.empty()) {
             json.key("convert");

@@ -2,6 +2,8 @@
 #include "joined.hpp"
 #include "reports.hpp"
 
+#include "directory_report.hpp"
+
 #include "file_names.hpp"
 #include "cli/hex_text.hpp"
 #include "cli/option_ranges.hpp"
@@ -248,6 +250,7 @@ void writeExtended(std::ostream& out, const FileReport& report) {
         }
     }
     writeDiskFormat(out, report);
+    writeDirectoryText(out, report);
     writeLosses(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
@@ -318,6 +321,7 @@ void writeStandard(std::ostream& out, const FileReport& report) {
         writeSizeAndRuns(out, report, "its header");
     }
     writeDiskFormat(out, report);
+    writeDirectoryText(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     out << "  sekpeel reads only Extended DSK images: status " << static_cast<int>(report.plainPeel.status) << ", \""
         << peelMessage(report.plainPeel.status, source, report.plainPeelCommand.back()) << "\"\n";

@@ -1,0 +1,94 @@
+// The directory claim and its cpmcp command.
+#include "disk_directory.hpp"
+
+#include "messages.hpp"
+
+#include "cli/hex_text.hpp"
+
+#include <algorithm>
+
+namespace sekinfo {
+namespace {
+
+std::string_view tableName(NamedFormat format) {
+    switch (format) {
+    case NamedFormat::CpcData: return "cpcdata";
+    case NamedFormat::CpcSystem: return "cpcsys";
+    case NamedFormat::PlusThreeRecord:
+    case NamedFormat::PlusThreeDefault: return "pcw180";
+    case NamedFormat::Pcw720: return "pcw720";
+    case NamedFormat::IbmBoot: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<cpm::DiskParameters> directoryParameters(NamedFormat format, const FirstSector& lowestSector) {
+    if (format == NamedFormat::PlusThreeRecord || format == NamedFormat::Pcw720) {
+        if (auto fromRecord = cpm::parametersFromFormatRecord(lowestSector)) return fromRecord;
+    }
+    const dsk::DiskFormat* row = dsk::findDiskFormat(tableName(format));
+    return row ? cpm::parametersOf(*row) : std::nullopt;
+}
+
+bool readDiskDirectory(cpm::SectorSource& sectors, std::optional<NamedFormat> format, const FirstSector& lowestSector,
+                       std::optional<cpm::Directory>& directory) {
+    if (!format) return true;
+    const auto parameters = directoryParameters(*format, lowestSector);
+    if (!parameters) return true;
+    cpm::DirectoryReading reading = cpm::readDirectory(sectors, *parameters);
+    if (reading.readError) return false;
+    directory = std::move(reading.directory);
+    return true;
+}
+
+std::vector<std::string> copyFilesCommand(const cpm::Directory& directory, NamedFormat format, const ImageSurvey& survey,
+                                          bool trackProblems, const std::string& image, const std::string& folder) {
+    const std::string_view cpmtools = layoutOf(format).cpmtoolsName;
+    if (cpmtools.empty() || directory.verdict != cpm::DirectoryVerdict::Listed || !directory.problems.empty() ||
+        directory.files.empty() || survey.kind == ImageKind::Raw) {
+        return {};
+    }
+    const ImageKind kind = survey.kind;
+    if (kind == ImageKind::ExtendedDsk) {
+        const bool everyTrackFormatted =
+            survey.surveyedBlocks == survey.blockCount &&
+            std::all_of(survey.blocks.begin(), survey.blocks.begin() + static_cast<std::ptrdiff_t>(survey.surveyedBlocks),
+                        [](const TrackBlockSurvey& block) { return hasSectors(block) && block.sectorsInFile; });
+        if (!everyTrackFormatted || trackProblems || survey.fileLength != survey.tableLength) return {};
+    }
+    std::vector<std::string> words{"cpmcp", "-f", std::string(cpmtools), "-T", kind == ImageKind::ExtendedDsk ? "edsk" : "dsk",
+                                   image};
+    for (const cpm::CpmFile& file : directory.files) {
+        const std::string users = std::to_string(file.user) + ":*";
+        if (std::find(words.begin(), words.end(), users) == words.end()) words.push_back(users);
+    }
+    words.push_back(folder + "/");
+    return words;
+}
+
+std::string fileText(std::uint8_t user, const cpm::FileName& name) {
+    return (user == 0xE5 ? std::string() : std::to_string(user) + ":") + cpm::displayName(name);
+}
+
+std::string directoryProblemSentence(const cpm::Problem& problem) {
+    const std::string_view text = directoryProblemText(problem.kind);
+    const std::string file = fileText(problem.file.user, problem.file.name);
+    switch (problem.kind) {
+    case cpm::ProblemKind::DirectorySectorUnreadable:
+        return cli::fillIn(text, "track " + std::to_string(problem.sector.track) + " side " + std::to_string(problem.sector.side) +
+                                     " sector " + cli::hexByte(problem.sector.sectorId));
+    case cpm::ProblemKind::UserNumber: return cli::fillIn(text, std::to_string(problem.entry), cli::hexByte(problem.user));
+    case cpm::ProblemKind::ControlBytesInName:
+    case cpm::ProblemKind::EntryCounts: return cli::fillIn(text, std::to_string(problem.entry), file);
+    case cpm::ProblemKind::BlockBeyondDisk:
+    case cpm::ProblemKind::BlockInDirectory: return cli::fillIn(text, file, std::to_string(problem.block));
+    case cpm::ProblemKind::BlockShared:
+        return cli::fillIn(text, file + " and " + fileText(problem.other.user, problem.other.name), std::to_string(problem.block));
+    case cpm::ProblemKind::MissingExtent: return cli::fillIn(text, file, std::to_string(problem.extent));
+    }
+    return std::string(text);
+}
+
+}  // namespace sekinfo

@@ -1,0 +1,38 @@
+// What is on the disk: the CP/M directory of a disk whose format sekinfo named, read through the
+// image's sectors, and the cpmtools command that copies its files out.
+#pragma once
+
+#include "format_naming.hpp"
+#include "image_survey.hpp"
+
+#include "cpm/directory.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sekinfo {
+
+// The file system's parameters on a disk of that format: the format table's, or those of the
+// format record in its first sector where it holds one. None for a format without CP/M.
+[[nodiscard]] std::optional<cpm::DiskParameters> directoryParameters(NamedFormat format, const FirstSector& lowestSector);
+
+// Reads the directory where the format holds one; false on a read error.
+[[nodiscard]] bool readDiskDirectory(cpm::SectorSource& sectors, std::optional<NamedFormat> format,
+                                     const FirstSector& lowestSector, std::optional<cpm::Directory>& directory);
+
+// `cpmcp -f FMT -T TYPE IMAGE U:* ... FOLDER/` for the users that hold files, where cpmtools reads
+// this image as sekinfo does: a directory listed without a fault, of a format cpmtools knows, on a
+// DSK image libdsk opens (an Extended one only with every track formatted, no track fault and the
+// length its table gives; libdsk calls any other corrupt).
+[[nodiscard]] std::vector<std::string> copyFilesCommand(const cpm::Directory& directory, NamedFormat format,
+                                                        const ImageSurvey& survey, bool trackProblems,
+                                                        const std::string& image, const std::string& folder);
+
+// "0:NAME.EXT", the user left out for a deleted file.
+[[nodiscard]] std::string fileText(std::uint8_t user, const cpm::FileName& name);
+
+// The sentence of a directory fault, with what it names filled in.
+[[nodiscard]] std::string directoryProblemSentence(const cpm::Problem& problem);
+
+}  // namespace sekinfo
