@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace cpm {
 namespace {
@@ -44,14 +45,15 @@ struct Gathered {
     std::vector<FileEntry> entries;
 };
 
+using LiveIndex = std::map<std::tuple<std::uint8_t, FileName>, std::size_t>;
+
 std::uint32_t logicalExtent(Entry entry) {
     return std::uint32_t(entry[kExtentLow] & 0x1F) | std::uint32_t(entry[kExtentHigh] & 0x3F) << 5;
 }
 
-// Extent and record count bytes as CP/M writes them.
-bool countsHold(Entry entry) {
-    return entry[kExtentLow] <= 0x1F && entry[kExtentHigh] <= 0x3F && entry[kRecordCount] <= kRecordsPerExtent;
-}
+// A record count CP/M can write. The extent bytes' high bits are left to their writers (LocoScript
+// marks its group names with EX bit 5); only the low ones count.
+bool countsHold(Entry entry) { return entry[kRecordCount] <= kRecordsPerExtent; }
 
 bool blankName(Entry entry) {
     return std::all_of(entry.begin() + 1, entry.begin() + 12, [](std::uint8_t b) { return b == kUnused; });
@@ -93,6 +95,9 @@ public:
         for (std::size_t i = 0; i < live.size(); ++i) claimBlocks(live[i].ref, out.files[i], static_cast<int>(i));
         for (const Gathered& file : deleted) out.deleted.push_back(buildFile(file, true));
         for (CpmFile& file : out.deleted) file.recoverable = file.recoverable && stillFree(file);
+        for (const CpmFile& file : out.files) {
+            if (!checkDataSectors(file)) return std::move(reading_);
+        }
         if (!readHeaders(out.files) || !readHeaders(out.deleted)) return std::move(reading_);
         out.blocksUsed = static_cast<std::size_t>(std::count_if(owner_.begin(), owner_.end(), [](int o) { return o != kFree; }));
         out.freeBytes = std::uint64_t(out.blocksTotal - out.blocksUsed) * disk_.blockSize;
@@ -138,7 +143,8 @@ private:
     // Sorts every entry; decides whether this is a CP/M directory at all.
     void classify(std::vector<Gathered>& live, std::vector<Gathered>& deleted) {
         Directory& out = reading_.directory;
-        std::map<std::tuple<std::uint8_t, FileName>, std::size_t, std::less<>> liveIndex;
+        LiveIndex liveIndex;
+        std::vector<FileEntry> deletedEntries;
         std::size_t broken = 0;
         const bool wide = disk_.wideBlockNumbers();
         for (std::size_t i = 0; i < disk_.directoryEntries; ++i) {
@@ -150,7 +156,7 @@ private:
             if (user == kUnused) {
                 // Deleted: a name, and bytes that could have been a file's.
                 if (blankName(e) || hasControlBytes(name) || !countsHold(e) || !blocksHold) continue;
-                addEntry(deleted, nullptr, user, name, e, i);
+                deletedEntries.push_back({logicalExtent(e), i});
                 continue;
             }
             ++out.entriesUsed;
@@ -187,8 +193,7 @@ private:
                     p.file = {user, name};
                 continue;
             }
-            if (!blocksHold) ++broken;
-            addEntry(live, &liveIndex, user, name, e, i);
+            addLiveEntry(live, liveIndex, user, name, e, i);
         }
         // A directory where one entry in use in four, or more, holds bytes no CP/M writes is a
         // protected or foreign disk's data: listing it would list garbage.
@@ -201,34 +206,43 @@ private:
             return std::tie(a.ref.user, a.ref.name.name, a.ref.name.extension) <
                    std::tie(b.ref.user, b.ref.name.name, b.ref.name.extension);
         });
+        deleted = groupDeleted(std::move(deletedEntries));
         std::stable_sort(deleted.begin(), deleted.end(), [](const Gathered& a, const Gathered& b) {
             return std::tie(a.ref.name.name, a.ref.name.extension) < std::tie(b.ref.name.name, b.ref.name.extension);
         });
     }
 
-    // Live entries join the file of their user and name; a deleted one joins the first file of
-    // its name that lacks its extent, as a name deleted twice makes two files.
-    void addEntry(std::vector<Gathered>& files, std::map<std::tuple<std::uint8_t, FileName>, std::size_t, std::less<>>* index,
-                  std::uint8_t user, const FileName& name, Entry e, std::size_t i) {
-        const FileEntry fileEntry{logicalExtent(e), i};
+    void addLiveEntry(std::vector<Gathered>& files, LiveIndex& index, std::uint8_t user, const FileName& name, Entry e,
+                      std::size_t i) {
+        const auto [at, added] = index.try_emplace({user, name}, files.size());
+        if (added) files.push_back({{user, name}, {}});
+        files[at->second].entries.push_back({logicalExtent(e), i});
+    }
+
+    // A name deleted more than once leaves entries of the same extents: each extent 0 begins a
+    // file, and each later extent follows the file of its name that ends just before it.
+    std::vector<Gathered> groupDeleted(std::vector<FileEntry> entries) const {
         const unsigned perEntry = disk_.extentMask() + 1;
-        if (index) {
-            const auto [at, added] = index->try_emplace({user, name}, files.size());
-            if (added) files.push_back({{user, name}, {}});
-            files[at->second].entries.push_back(fileEntry);
-            return;
-        }
-        for (Gathered& file : files) {
-            if (file.ref.name != name) continue;
-            const bool taken = std::any_of(file.entries.begin(), file.entries.end(), [&](const FileEntry& f) {
-                return f.extent / perEntry == fileEntry.extent / perEntry;
-            });
-            if (!taken) {
-                file.entries.push_back(fileEntry);
-                return;
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const FileEntry& a, const FileEntry& b) { return a.extent < b.extent; });
+        std::vector<Gathered> files;
+        for (const FileEntry& fileEntry : entries) {
+            const FileName name = fileNameOf(entry(fileEntry.index));
+            const std::uint32_t physical = fileEntry.extent / perEntry;
+            Gathered* into = nullptr;
+            for (Gathered& file : files) {
+                if (file.ref.name == name && physical > 0 && file.entries.back().extent / perEntry + 1 == physical) {
+                    into = &file;
+                    break;
+                }
+            }
+            if (into) {
+                into->entries.push_back(fileEntry);
+            } else {
+                files.push_back({{kUnused, name}, {fileEntry}});
             }
         }
-        files.push_back({{user, name}, {fileEntry}});
+        return files;
     }
 
     CpmFile buildFile(Gathered gathered, bool deleted) {
@@ -256,7 +270,14 @@ private:
         bool whole = true;
         for (const FileEntry& fileEntry : gathered.entries) {
             const std::uint32_t physical = fileEntry.extent / perEntry;
-            if (physical < expected) continue;
+            if (physical < expected) {
+                if (!deleted) {
+                    Problem& p = note(ProblemKind::DuplicateExtent);
+                    p.file = gathered.ref;
+                    p.extent = physical;
+                }
+                continue;
+            }
             if (physical > expected) {
                 whole = false;
                 if (!deleted) {
@@ -271,23 +292,34 @@ private:
         return file;
     }
 
+    // Each fault once per file, or per pair of files, at its first block: a file that names
+    // every block of the disk is one fault, not hundreds.
     void claimBlocks(const FileRef& ref, const CpmFile& file, int owner) {
         const auto& files = reading_.directory.files;
+        bool beyond = false;
+        bool inDirectory = false;
+        std::vector<int> sharedWith;
         for (const std::uint16_t block : file.blocks) {
             if (!blockInRange(block)) {
-                Problem& p = note(ProblemKind::BlockBeyondDisk);
-                p.file = ref;
-                p.block = block;
-            } else if (owner_[block] == kDirectory) {
-                Problem& p = note(ProblemKind::BlockInDirectory);
-                p.file = ref;
-                p.block = block;
-            } else if (owner_[block] != kFree) {
-                const CpmFile& other = files[static_cast<std::size_t>(owner_[block])];
-                    Problem& p = note(ProblemKind::BlockShared);
+                if (!std::exchange(beyond, true)) {
+                    Problem& p = note(ProblemKind::BlockBeyondDisk);
                     p.file = ref;
-                    p.other = {other.user, other.name};
                     p.block = block;
+                }
+            } else if (owner_[block] == kDirectory) {
+                if (!std::exchange(inDirectory, true)) {
+                    Problem& p = note(ProblemKind::BlockInDirectory);
+                    p.file = ref;
+                    p.block = block;
+                }
+            } else if (owner_[block] != kFree) {
+                if (std::find(sharedWith.begin(), sharedWith.end(), owner_[block]) != sharedWith.end()) continue;
+                sharedWith.push_back(owner_[block]);
+                const CpmFile& other = files[static_cast<std::size_t>(owner_[block])];
+                Problem& p = note(ProblemKind::BlockShared);
+                p.file = ref;
+                p.other = {other.user, other.name};
+                p.block = block;
             } else {
                 owner_[block] = owner;
             }
@@ -302,6 +334,32 @@ private:
             if (std::find(file.blocks.begin(), file.blocks.begin() + static_cast<std::ptrdiff_t>(i), block) !=
                 file.blocks.begin() + static_cast<std::ptrdiff_t>(i)) {
                 return false;
+            }
+        }
+        return true;
+    }
+
+    // Notes the first sector of the file's data that cannot be read, asking the source only
+    // whether each is there. False on a system error.
+    bool checkDataSectors(const CpmFile& file) {
+        std::uint64_t left = std::uint64_t(file.records) * kRecordSize;
+        for (const std::uint16_t block : file.blocks) {
+            if (!blockInRange(block)) continue;  // a fault of its own
+            const std::uint64_t start = std::uint64_t(block) * disk_.blockSize;
+            for (std::uint64_t at = 0; at < disk_.blockSize && left > 0; at += disk_.sectorSize) {
+                left -= std::min<std::uint64_t>(left, disk_.sectorSize);
+                const SectorAddress address = addressOf(disk_, start + at);
+                const SectorRead read = source_.read(address.track, address.side, address.sectorId, {});
+                if (read == SectorRead::ReadError) {
+                    reading_.readError = true;
+                    return false;
+                }
+                if (read != SectorRead::Read) {
+                    Problem& p = note(ProblemKind::DataSectorUnreadable);
+                    p.file = {file.user, file.name};
+                    p.sector = address;
+                    return true;
+                }
             }
         }
         return true;

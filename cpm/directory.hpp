@@ -40,6 +40,8 @@ enum class ProblemKind {
     BlockInDirectory,           // `file`, `block`
     BlockShared,                // `file` and `other`, `block`
     MissingExtent,              // `file`, `extent`
+    DuplicateExtent,            // `file`, `extent`: two entries of one extent
+    DataSectorUnreadable,       // `file`, `sector`: the first of its data sectors missing or unreadable
 };
 
 struct FileRef {

@@ -8,14 +8,16 @@ namespace {
 
 constexpr std::uint8_t kAttributeBit = 0x80;
 
-bool isControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
+bool isControl(std::uint8_t b) { return b < 0x20; }
+// DEL is written escaped, though a name may hold it: PAW names its character sets with it.
+bool needsEscape(std::uint8_t b) { return b < 0x20 || b == 0x7F || b == '\\'; }
 
 void appendPart(std::string& text, std::span<const std::uint8_t> part) {
     std::size_t length = part.size();
     while (length > 0 && part[length - 1] == ' ') --length;
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (const std::uint8_t b : part.first(length)) {
-        if (isControl(b) || b == '\\') {
+        if (needsEscape(b)) {
             text += "\\x";
             text += kHex[b >> 4];
             text += kHex[b & 0x0F];

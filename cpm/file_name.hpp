@@ -18,11 +18,11 @@ struct FileName {
 // The name of a directory entry's bytes 1-11, with bit 7 of each byte cleared.
 [[nodiscard]] FileName fileNameOf(std::span<const std::uint8_t, 32> entry);
 
-// Whether the name holds a control byte (below 0x20, or 0x7F), which no CP/M writes.
+// Whether the name holds a control byte (below 0x20), which no CP/M writes.
 [[nodiscard]] bool hasControlBytes(const FileName& name);
 
 // "NAME.EXT", trailing spaces dropped, no dot where the extension is blank; a byte that is not
-// printable ASCII, and the backslash, written as \xNN.
+// printable ASCII (DEL included), and the backslash, written as \xNN.
 [[nodiscard]] std::string displayName(const FileName& name);
 
 }  // namespace cpm

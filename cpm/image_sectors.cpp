@@ -8,6 +8,7 @@ namespace cpm {
 namespace {
 
 SectorRead readFrom(dsk::ImageBytes& image, std::uint64_t offset, std::span<std::uint8_t> into) {
+    if (into.empty()) return SectorRead::Read;
     const dsk::ImageBytes::Read read = image.readAt(offset, into);
     if (read.failed) return SectorRead::ReadError;
     return read.delivered == into.size() ? SectorRead::Read : SectorRead::Unreadable;

@@ -15,7 +15,8 @@ enum class SectorRead {
 
 class SectorSource {
 public:
-    // Reads the first into.size() bytes of sector `sectorId` (R) of the track on that side.
+    // Reads the first into.size() bytes of sector `sectorId` (R) of the track on that side; with
+    // nothing to read into, only tells whether the sector could be read.
     [[nodiscard]] virtual SectorRead read(int track, int side, std::uint8_t sectorId, std::span<std::uint8_t> into) = 0;
 
 protected:

@@ -142,8 +142,8 @@ FileDescription describeFile(const char* file) {
     const std::string raw = siblingName(file, ".raw");
     report.plainPeelCommand = command("sekpeel", {}, source, raw);
     if (report.directory) {
-        report.copyCommand = copyFilesCommand(*report.directory, *report.diskFormat, report.survey, !report.problems.empty(),
-                                              source, siblingName(file, "-files"));
+        report.copyCommand = copyFilesCommand(*report.directory, *report.diskFormat, report.survey, source,
+                                               siblingName(file, "-files"));
     }
     switch (report.survey.kind) {
     case ImageKind::Raw:

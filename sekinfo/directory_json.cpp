@@ -58,6 +58,12 @@ void writeProblem(JsonWriter& json, const cpm::Problem& problem) {
         json.numberField("side", unsigned(problem.sector.side));
         json.numberField("sector", problem.sector.sectorId);
         break;
+    case cpm::ProblemKind::DataSectorUnreadable:
+        writeFileRef(json, "user", "name", problem.file);
+        json.numberField("track", unsigned(problem.sector.track));
+        json.numberField("side", unsigned(problem.sector.side));
+        json.numberField("sector", problem.sector.sectorId);
+        break;
     case cpm::ProblemKind::UserNumber:
         json.numberField("entry", problem.entry);
         json.numberField("user", problem.user);
@@ -78,6 +84,7 @@ void writeProblem(JsonWriter& json, const cpm::Problem& problem) {
         json.numberField("block", problem.block);
         break;
     case cpm::ProblemKind::MissingExtent:
+    case cpm::ProblemKind::DuplicateExtent:
         writeFileRef(json, "user", "name", problem.file);
         json.numberField("extent", problem.extent);
         break;

@@ -44,19 +44,31 @@ bool readDiskDirectory(cpm::SectorSource& sectors, std::optional<NamedFormat> fo
 }
 
 std::vector<std::string> copyFilesCommand(const cpm::Directory& directory, NamedFormat format, const ImageSurvey& survey,
-                                          bool trackProblems, const std::string& image, const std::string& folder) {
+                                          const std::string& image, const std::string& folder) {
     const std::string_view cpmtools = layoutOf(format).cpmtoolsName;
     if (cpmtools.empty() || directory.verdict != cpm::DirectoryVerdict::Listed || !directory.problems.empty() ||
         directory.files.empty() || survey.kind == ImageKind::Raw) {
         return {};
     }
     const ImageKind kind = survey.kind;
-    if (kind == ImageKind::ExtendedDsk) {
-        const bool everyTrackFormatted =
-            survey.surveyedBlocks == survey.blockCount &&
-            std::all_of(survey.blocks.begin(), survey.blocks.begin() + static_cast<std::ptrdiff_t>(survey.surveyedBlocks),
-                        [](const TrackBlockSurvey& block) { return hasSectors(block) && block.sectorsInFile; });
-        if (!everyTrackFormatted || trackProblems || survey.fileLength != survey.tableLength) return {};
+    const auto blocks = std::span(survey.blocks).first(survey.surveyedBlocks);
+    if (kind == ImageKind::ExtendedDsk &&
+        (survey.surveyedBlocks != survey.blockCount ||
+         std::any_of(blocks.begin(), blocks.end(), [](const TrackBlockSurvey& block) { return block.tableEntry == 0; }))) {
+        return {};
+    }
+    // libdsk finds no sector on a track whose rate is not single or double density, or whose
+    // recording mode is not unknown or MFM.
+    if (std::any_of(blocks.begin(), blocks.end(), [](const TrackBlockSurvey& block) {
+            return block.trackInfoInFile && (block.track.dataRate > 1 || (block.track.recordingMode != 0 && block.track.recordingMode != 2));
+        })) {
+        return {};
+    }
+    // Files of one name in two users would land on one another in the folder.
+    for (std::size_t i = 1; i < directory.files.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (directory.files[i].name == directory.files[j].name) return {};
+        }
     }
     std::vector<std::string> words{"cpmcp", "-f", std::string(cpmtools), "-T", kind == ImageKind::ExtendedDsk ? "edsk" : "dsk",
                                    image};
@@ -75,10 +87,11 @@ std::string fileText(std::uint8_t user, const cpm::FileName& name) {
 std::string directoryProblemSentence(const cpm::Problem& problem) {
     const std::string_view text = directoryProblemText(problem.kind);
     const std::string file = fileText(problem.file.user, problem.file.name);
+    const std::string sector = "track " + std::to_string(problem.sector.track) + " side " +
+                               std::to_string(problem.sector.side) + " sector " + cli::hexByte(problem.sector.sectorId);
     switch (problem.kind) {
-    case cpm::ProblemKind::DirectorySectorUnreadable:
-        return cli::fillIn(text, "track " + std::to_string(problem.sector.track) + " side " + std::to_string(problem.sector.side) +
-                                     " sector " + cli::hexByte(problem.sector.sectorId));
+    case cpm::ProblemKind::DirectorySectorUnreadable: return cli::fillIn(text, sector);
+    case cpm::ProblemKind::DataSectorUnreadable: return cli::fillIn(text, file, sector);
     case cpm::ProblemKind::UserNumber: return cli::fillIn(text, std::to_string(problem.entry), cli::hexByte(problem.user));
     case cpm::ProblemKind::ControlBytesInName:
     case cpm::ProblemKind::EntryCounts: return cli::fillIn(text, std::to_string(problem.entry), file);
@@ -86,7 +99,8 @@ std::string directoryProblemSentence(const cpm::Problem& problem) {
     case cpm::ProblemKind::BlockInDirectory: return cli::fillIn(text, file, std::to_string(problem.block));
     case cpm::ProblemKind::BlockShared:
         return cli::fillIn(text, file + " and " + fileText(problem.other.user, problem.other.name), std::to_string(problem.block));
-    case cpm::ProblemKind::MissingExtent: return cli::fillIn(text, file, std::to_string(problem.extent));
+    case cpm::ProblemKind::MissingExtent:
+    case cpm::ProblemKind::DuplicateExtent: return cli::fillIn(text, file, std::to_string(problem.extent));
     }
     return std::string(text);
 }

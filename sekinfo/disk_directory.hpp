@@ -22,12 +22,13 @@ namespace sekinfo {
                                      const FirstSector& lowestSector, std::optional<cpm::Directory>& directory);
 
 // `cpmcp -f FMT -T TYPE IMAGE U:* ... FOLDER/` for the users that hold files, where cpmtools reads
-// this image as sekinfo does: a directory listed without a fault, of a format cpmtools knows, on a
-// DSK image libdsk opens (an Extended one only with every track formatted, no track fault and the
-// length its table gives; libdsk calls any other corrupt).
+// this image as sekinfo does: a directory listed without a fault (every file's data there), no
+// name in two users, of a format cpmtools knows, on a DSK image libdsk opens (an Extended one only
+// with every track block formatted: libdsk calls one with an unformatted track corrupt) and finds
+// sectors on (every track at a data rate and recording mode it reads).
 [[nodiscard]] std::vector<std::string> copyFilesCommand(const cpm::Directory& directory, NamedFormat format,
-                                                        const ImageSurvey& survey, bool trackProblems,
-                                                        const std::string& image, const std::string& folder);
+                                                        const ImageSurvey& survey, const std::string& image,
+                                                        const std::string& folder);
 
 // "0:NAME.EXT", the user left out for a deleted file.
 [[nodiscard]] std::string fileText(std::uint8_t user, const cpm::FileName& name);

@@ -106,7 +106,7 @@ constexpr std::array<Words<ReportWords>, 13> kReportWords{{
     {ReportWords::DirectoryUnreadable, "directory-unreadable", "no CP/M directory: not one of its sectors can be read"},
 }};
 
-constexpr std::array<Words<cpm::ProblemKind>, 8> kDirectoryProblems{{
+constexpr std::array<Words<cpm::ProblemKind>, 10> kDirectoryProblems{{
     {cpm::ProblemKind::DirectorySectorUnreadable, "directory-sector-unreadable", "directory sector %1 is missing or unreadable"},
     {cpm::ProblemKind::UserNumber, "user-number", "entry %1 has user number %2, which no CP/M writes"},
     {cpm::ProblemKind::ControlBytesInName, "control-bytes-in-name", "entry %1 has control bytes in its name: %2"},
@@ -115,6 +115,8 @@ constexpr std::array<Words<cpm::ProblemKind>, 8> kDirectoryProblems{{
     {cpm::ProblemKind::BlockInDirectory, "block-in-directory", "%1 names block %2, which holds the directory"},
     {cpm::ProblemKind::BlockShared, "block-shared", "%1 both name block %2"},
     {cpm::ProblemKind::MissingExtent, "missing-extent", "%1 lacks extent %2"},
+    {cpm::ProblemKind::DuplicateExtent, "duplicate-extent", "%1 has extent %2 in more than one entry"},
+    {cpm::ProblemKind::DataSectorUnreadable, "data-sector-unreadable", "%1: its data sector %2 is missing or unreadable"},
 }};
 
 constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
