@@ -25,25 +25,22 @@ bool DskSectors::diskInfo(const dsk::Block&, const dsk::DecodedDiskInfo& disk, b
 }
 
 bool DskSectors::trackBlock(const dsk::TrackBlockVisit& visit) {
-    if (visit.trackInfoInImage && visit.reading.verdict == dsk::TrackVerdict::Readable) {
-        noteTrackBlock(visit.p, visit.offset, visit.track, visit.reading);
-    }
-    return true;
-}
-
-void DskSectors::noteTrackBlock(std::size_t p, std::uint64_t offset, const dsk::DecodedTrackInfo& track,
-                                const dsk::TrackReading& reading) {
-    if (p >= placeCounts_.size()) return;
+    if (!visit.trackInfoInImage || visit.reading.verdict != dsk::TrackVerdict::Readable) return true;
+    const std::size_t p = visit.p;
+    const dsk::DecodedTrackInfo& track = visit.track;
+    const dsk::TrackReading& reading = visit.reading;
+    if (p >= placeCounts_.size()) return true;
     std::size_t count = 0;
     for (std::size_t k = 0; k < reading.count && k < dsk::kMaxSectorsPerTrack; ++k) {
         const dsk::SectorInfo& entry = track.fields.sectors[reading.entries[k]];
         const bool dataError = (entry.status1 & dsk::kSt1DataError) != 0 ||
                                (entry.status2 & dsk::kSt2MissingDataAddressMark) != 0 ||
                                (entry.status1 & dsk::kSt1MissingAddressMark) != 0;
-        places_[p * dsk::kMaxSectorsPerTrack + count++] = {offset + reading.sectors[k].offset, reading.sectors[k].size,
-                                                            entry.sector, dataError};
+        places_[p * dsk::kMaxSectorsPerTrack + count++] = {visit.room.offset + reading.sectors[k].offset,
+                                                            reading.sectors[k].size, entry.sector, dataError};
     }
     placeCounts_[p] = static_cast<std::uint8_t>(count);
+    return true;
 }
 
 SectorRead DskSectors::read(int track, int side, std::uint8_t sectorId, std::span<std::uint8_t> into) {

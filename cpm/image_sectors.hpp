@@ -18,9 +18,6 @@ public:
     explicit DskSectors(dsk::ImageBytes& image);
     bool diskInfo(const dsk::Block&, const dsk::DecodedDiskInfo& disk, bool inImage) override;
     bool trackBlock(const dsk::TrackBlockVisit& visit) override;
-    // Notes a readable track block that was placed without the walk.
-    void noteTrackBlock(std::size_t p, std::uint64_t offset, const dsk::DecodedTrackInfo& track,
-                        const dsk::TrackReading& reading);
     SectorRead read(int track, int side, std::uint8_t sectorId, std::span<std::uint8_t> into) override;
 
 private:

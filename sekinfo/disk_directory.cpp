@@ -54,7 +54,7 @@ std::vector<std::string> copyFilesCommand(const cpm::Directory& directory, Named
     const auto blocks = std::span(survey.blocks).first(survey.surveyedBlocks);
     if (kind == ImageKind::ExtendedDsk &&
         (survey.surveyedBlocks != survey.blockCount ||
-         std::any_of(blocks.begin(), blocks.end(), [](const TrackBlockSurvey& block) { return block.tableEntry == 0; }))) {
+         std::any_of(blocks.begin(), blocks.end(), [](const TrackBlockSurvey& block) { return block.length == 0; }))) {
         return {};
     }
     // libdsk finds no sector on a track whose rate is not single or double density, or whose

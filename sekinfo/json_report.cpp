@@ -278,17 +278,6 @@ void writeDiskFormat(JsonWriter& json, const FileReport& report) {
     json.endObject();
 }
 
-void writeStandardTracks(JsonWriter& json, const FileReport& report) {
-    const ImageSurvey& survey = report.survey;
-    json.numberField("tracks", survey.disk.tracks);
-    json.numberField("sides", survey.disk.sides);
-    json.booleanField("disk_info_complete", survey.diskInfoInFile);
-    if (!survey.diskInfoInFile) return;
-    json.numberField("track_size", survey.disk.standardTrackSize);
-    json.numberField("image_size_by_header", survey.tableLength);
-    writeRuns(json, report);
-}
-
 }  // namespace
 
 void writeJsonReport(std::ostream& out, const FileReport& report) {
@@ -302,10 +291,12 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
     }
     switch (survey.kind) {
     case ImageKind::ExtendedDsk:
+    case ImageKind::StandardDsk:
         json.stringField("creator", creatorText(survey));
         json.numberField("tracks", survey.disk.tracks);
         json.numberField("sides", survey.disk.sides);
         json.numberField("track_blocks", survey.blockCount);
+        if (survey.kind == ImageKind::StandardDsk) json.numberField("track_size", survey.disk.standardTrackSize);
         json.numberField("table_size", survey.tableLength);
         json.booleanField("disk_info_complete", survey.diskInfoInFile);
         writeRuns(json, report);
@@ -315,19 +306,6 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         writeLosses(json, report);
         writePeel(json, report);
         writePack(json, report);
-        break;
-    case ImageKind::StandardDsk:
-        writeStandardTracks(json, report);
-        writeDiskFormat(json, report);
-        writeDirectoryJson(json, report);
-        writePeel(json, report);
-        if (!report.extendedCommand.empty()) {
-            json.key("convert");
-            json.strings(report.extendedCommand);
-        } else {
-            json.stringField("no_convert", standardConversionName(report.standardConversion));
-            json.stringField("no_convert_text", standardConversionText(report.standardConversion));
-        }
         break;
     case ImageKind::Raw:
         writePeel(json, report);

@@ -72,13 +72,13 @@ public:
         const auto end = survey_.blocks.begin() + static_cast<std::ptrdiff_t>(survey_.surveyedBlocks);
         // The first track whose sectors are known, whether sekpeel reads it or not.
         const auto first = std::find_if(survey_.blocks.begin(), end, [](const TrackBlockSurvey& block) {
-            return block.tableEntry != 0 && block.trackInfoInFile && block.track.magicMatches &&
+            return block.length != 0 && block.trackInfoInFile && block.track.magicMatches &&
                    block.track.fields.sectorCount > 0 && block.track.fields.sectorCount <= dsk::kMaxSectorsPerTrack;
         });
         if (first == end) {
             // Tracks whose Track-Info block cannot be read may hold sectors.
             for (std::size_t p = 0; p < survey_.surveyedBlocks; ++p) {
-                if (survey_.blocks[p].tableEntry == 0) {
+                if (survey_.blocks[p].length == 0) {
                     note(PackObstacle::Unformatted, p);
                 } else if (!survey_.blocks[p].trackInfoInFile || !survey_.blocks[p].track.magicMatches ||
                            survey_.blocks[p].plainReading.verdict != dsk::TrackVerdict::Readable) {
@@ -149,7 +149,7 @@ private:
 
     void matchBlock(std::size_t p) {
         const TrackBlockSurvey& block = survey_.blocks[p];
-        if (block.tableEntry == 0) {
+        if (block.length == 0) {
             note(PackObstacle::Unformatted, p);
             return;
         }
@@ -174,14 +174,14 @@ private:
             const dsk::SectorInfo& entry = track.sectors[j];
             // sekpeel must read each sector at the size it has, or the RAW image holds other bytes.
             geometryHolds = geometryHolds && entry.sizeCode == geometry_.sizeCode &&
-                            dsk::placedSectorSize(track, j) == dsk::statedSectorSize(entry.sizeCode);
+                            dsk::placedSectorSize(track, j, formatOf(survey_)) == dsk::statedSectorSize(entry.sizeCode);
             const int number = int{entry.sector} - int{geometry_.firstSector};
             numbers = numbers && number >= 0 && static_cast<std::size_t>(number) < track.sectorCount && !seen[entry.sector];
             seen[entry.sector] = true;
             if (entry.sizeCode != track.sizeCode) note(PackObstacle::SizeCodes, p);
             if (entry.track != place || entry.side != side) note(PackObstacle::TrackAndSideIds, p);
             if (entry.status1 != 0 || entry.status2 != 0) note(PackObstacle::StatusBytes, p);
-            if (entry.dataLength != dsk::statedSectorSize(entry.sizeCode)) note(PackObstacle::DataLengths, p);
+            if (storedLength(survey_, track, j) != dsk::statedSectorSize(entry.sizeCode)) note(PackObstacle::DataLengths, p);
         }
         if (!geometryHolds) note(PackObstacle::GeometryDiffers, p);
         geometryAt_[p] = geometryHolds;
@@ -189,7 +189,7 @@ private:
         if (!numbers) note(PackObstacle::SectorNumbers, p);
         if (!block.onlyNamedBytes) differs(DifferingBytes::Where::TrackInfo, p, block.otherBytes);
         // Padding the file cuts short is no padding that holds other bytes.
-        const bool paddingInFile = survey_.fileLength && *survey_.fileLength >= block.offset + std::uint64_t{block.tableEntry} * dsk::kBlockSize;
+        const bool paddingInFile = survey_.fileLength && *survey_.fileLength >= block.offset + std::uint64_t{block.length};
         if (readable && paddingInFile && !block.paddingIsZero) differs(DifferingBytes::Where::Padding, p);
     }
 

@@ -10,13 +10,20 @@ namespace sekpeel {
 ExitStatus runSekpeel(std::span<const char* const> arguments, io::Console& console) {
     SekpeelSettings settings;
     ExitStatus status = arguments.empty() ? ExitStatus::Usage : scanArguments(arguments, settings);
-    if (status == ExitStatus::Converted) status = checkSettings(settings);
-    if (status == ExitStatus::Converted) {
-        printBanner(console);
-        status = ConvertDskImage(settings);
+    if (status == ExitStatus::Converted && settings.help) {
+        printHelp(console);
+        return status;
     }
-    printReport(console, status, settings);
-    return status;
+    if (status == ExitStatus::Converted) status = checkSettings(settings);
+    if (status != ExitStatus::Converted) {
+        printReport(console, status, settings);
+        return status;
+    }
+    printBanner(console);
+    const Conversion conversion = convertDskImage(settings);
+    printReport(console, conversion.status, settings);
+    printRefusal(console, conversion, settings);
+    return conversion.status;
 }
 
 }  // namespace sekpeel

@@ -4,6 +4,7 @@
 // cases skip and say which tool is missing.
 #include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
+#include "support/image_losses.hpp"
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
 
@@ -475,5 +476,56 @@ TEST_P(FormatTable, IsTheImageDskformWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FormatTable, ::testing::ValuesIn(dsk::diskFormats().begin(), dsk::diskFormats().end()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Standard DSK images ("MV - CPCEMU Disk-File") that libdsk writes in each of its formats, with
+// data that differs in every 128 bytes, so that a sector lost, cut or moved shows.
+class SekpeelReadsLibdskStandardImage : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { needTools(kLibdskTools); }
+};
+
+TEST_P(SekpeelReadsLibdskStandardImage, EverySectorArrivesInItsPlace) {
+    const std::string& name = GetParam();
+    TempFolder folder;
+    run({"dskform", "-type", "raw", "-format", name, "blank.raw"}, folder);
+    Bytes raw(fs::file_size(folder / "blank.raw"));
+    for (std::size_t at = 0; at + 4 <= raw.size(); at += 4) {
+        const std::size_t piece = at / 128;
+        for (std::size_t k = 0; k < 4; ++k) raw[at + k] = static_cast<std::uint8_t>(piece >> (8 * k));
+    }
+    writeFile(folder / "in.raw", raw);
+    run({"dsktrans", "-itype", "raw", "-format", name, "-otype", "dsk", "in.raw", "libdsk.dsk"}, folder);
+    const Bytes image = readFile(folder / "libdsk.dsk");
+
+    const RunResult peeled = runProgram(programPath("SEKPEEL"), {"--standard", "libdsk.dsk", "out.raw"}, folder.path());
+    ASSERT_EQ(peeled.exitStatus, 0) << peeled.out << peeled.err;
+    const Bytes out = readFile(folder / "out.raw");
+    EXPECT_TRUE(sameBytes(out, raw)) << "libdsk lays the RAW image's sectors out in the order they are stored";
+    // And as a reader written apart from the walk finds the sectors.
+    const auto reading = readImageLosses(image);
+    ASSERT_TRUE(reading && reading->complete && reading->blocksWithoutMagic == 0);
+    Bytes stored;
+    for (const ImageSector& s : reading->sectors) {
+        stored.insert(stored.end(), image.begin() + static_cast<std::ptrdiff_t>(s.dataOffset),
+                      image.begin() + static_cast<std::ptrdiff_t>(s.dataOffset + s.storedLength));
+    }
+    EXPECT_TRUE(sameBytes(out, stored));
+
+    fs::remove(folder / "out.raw");
+    const RunResult refused = runProgram(programPath("SEKPEEL"), {"libdsk.dsk", "out.raw"}, folder.path());
+    EXPECT_EQ(refused.exitStatus, 5);
+    EXPECT_EQ(refused.err, "sekpeel: libdsk.dsk is a standard DSK image; sekpeel --standard reads it\n");
+    EXPECT_FALSE(fs::exists(folder / "out.raw"));
+}
+
+// Every format of dskform but myz80, an 8 MB hard disk that no floppy image holds.
+INSTANTIATE_TEST_SUITE_P(Formats, SekpeelReadsLibdskStandardImage,
+                         ::testing::Values("pcw180", "cpcsys", "cpcdata", "pcw720", "pcw1440", "ibm160", "ibm320",
+                                           "ibm360", "ibm720", "ibm1200", "ibm1440", "acorn160", "acorn320", "acorn640",
+                                           "acorn800", "acorn1600", "pcw800", "pcw200", "bbc100", "bbc200", "mbee400",
+                                           "mgt800", "trdos640", "ampro200", "ampro400d", "ampro400s", "ampro800",
+                                           "pcw1200", "pcpm320"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
