@@ -220,7 +220,7 @@ private:
     }
 
     // A name deleted more than once leaves entries of the same extents: each extent 0 begins a
-    // file, and each later extent follows the file of its name that ends just before it.
+    // file, and each later extent follows the file of its name that ends just before it, full.
     std::vector<Gathered> groupDeleted(std::vector<FileEntry> entries) const {
         const unsigned perEntry = disk_.extentMask() + 1;
         std::stable_sort(entries.begin(), entries.end(),
@@ -231,7 +231,9 @@ private:
             const std::uint32_t physical = fileEntry.extent / perEntry;
             Gathered* into = nullptr;
             for (Gathered& file : files) {
-                if (file.ref.name == name && physical > 0 && file.entries.back().extent / perEntry + 1 == physical) {
+                const FileEntry& last = file.entries.back();
+                if (file.ref.name == name && physical > 0 && last.extent / perEntry + 1 == physical &&
+                    entry(last.index)[kRecordCount] == kRecordsPerExtent) {
                     into = &file;
                     break;
                 }
