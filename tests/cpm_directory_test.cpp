@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -265,6 +266,8 @@ const std::vector<FaultCase> kFaults = {
      },
      {}, cpm::DirectoryVerdict::NotCpm},
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 class CpmDirectoryFault : public testing::TestWithParam<FaultCase> {};
 
