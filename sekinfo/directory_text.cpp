@@ -52,7 +52,9 @@ void writeFile(std::ostream& out, const cpm::CpmFile& file, bool deleted) {
     if (!attributesText(file.attributes).empty()) notes.push_back(attributesText(file.attributes));
     if (file.header) notes.push_back(headerText(*file.header));
     for (const std::string& note : notes) line << "  " << note;
-    out << line.str() << '\n';
+    std::string text = line.str();
+    text.erase(text.find_last_not_of(' ') + 1);  // "1 block " has no note after it
+    out << text << '\n';
 }
 
 }  // namespace
@@ -64,9 +66,9 @@ void writeDirectoryText(std::ostream& out, const FileReport& report) {
     case cpm::DirectoryVerdict::NotCpm: out << "  " << reportWords(ReportWords::NotCpmDirectory) << '\n'; break;
     case cpm::DirectoryVerdict::Unreadable: out << "  " << reportWords(ReportWords::DirectoryUnreadable) << '\n'; break;
     case cpm::DirectoryVerdict::Listed:
-        out << "  CP/M files: " << directory.files.size() << "; " << directory.entriesUsed << " of " << directory.entriesTotal
-            << " directory entries used, " << directory.blocksUsed << " of " << directory.blocksTotal << " blocks, "
-            << directory.freeBytes << " bytes free\n";
+        out << "  CP/M directory: " << directory.files.size() << (directory.files.size() == 1 ? " file; " : " files; ")
+            << directory.entriesUsed << " of " << directory.entriesTotal << " entries used; " << directory.blocksUsed << " of "
+            << directory.blocksTotal << " blocks used, " << directory.freeBytes << " bytes free\n";
         if (directory.label) out << "    disc label: " << cpm::displayName(*directory.label) << '\n';
         if (directory.dateStampEntries > 0) out << "    date stamp entries: " << directory.dateStampEntries << '\n';
         if (directory.passwordEntries > 0) out << "    password entries: " << directory.passwordEntries << '\n';
