@@ -19,9 +19,13 @@ struct DiskInfoBlock {
     std::uint8_t tracks = 0;   // per side
     std::uint8_t sides = 0;
     TrackSizeTable trackSizes{};  // in units of 256 bytes, one per track block
+    // Given: a standard image ("MV - CPCEMU"), every track block this many bytes long, and no
+    // track size table.
+    std::optional<std::uint16_t> standardTrackSize;
 };
 
-// Fills all 256 bytes; every byte not named by the record is zero.
+// Fills all 256 bytes; every byte not named by the record is zero. A standard image gets its
+// magic and its one track size; its table bytes stay zero.
 void encodeDiskInfo(const DiskInfoBlock& info, Block& block);
 
 struct DecodedDiskInfo {

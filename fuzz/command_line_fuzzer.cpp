@@ -13,6 +13,7 @@
 #include "support/program_runs.hpp"
 #include "support/scratch_folder.hpp"
 #include "dsk/disk_formats.hpp"
+#include "sekpack/messages.hpp"
 
 #include <array>
 #include <filesystem>
@@ -131,6 +132,15 @@ void checkSekpack(const Sandbox& s, const std::vector<std::string>& arguments) {
         expectOnlyTargetChanged(s, "");
         return;
     }
+    if (model.showsHelp) {
+        expectEqualStatus("sekpack --help", run.status, 0);
+        std::string help;
+        for (const std::string_view line : sekpack::usageLines()) help += std::string(line) + "\n";
+        for (const std::string_view line : sekpack::moreOptionLines()) help += std::string(line) + "\n";
+        expectConsole(run, {help + "\n", ""});
+        expectOnlyTargetChanged(s, "");
+        return;
+    }
     if (model.listsFormats) {
         expectEqualStatus("sekpack --format=list", run.status, 0);
         std::string names;
@@ -149,10 +159,12 @@ void checkSekpack(const Sandbox& s, const std::vector<std::string>& arguments) {
     const int status = fileStatus(s, outcome, true);
     expectEqualStatus("sekpack's files", run.status, status);
     const std::string& named = status == 2 || status == 15 ? outcome.source : outcome.target;
-    expectConsole(run, sekpackConsole(status, true, named));
+    const Bytes& raw = outcome.source == s.names[0] ? s.raw : s.dsk;
+    ConsoleText expected = sekpackConsole(status, true, named);
+    if (status == 0) expected.err = expectedLeftOutLine(raw.size(), model.settings, outcome.source);
+    expectConsole(run, expected);
     expectOnlyTargetChanged(s, status == 0 ? outcome.target : "");
     if (status == 0) {
-        const Bytes& raw = outcome.source == s.names[0] ? s.raw : s.dsk;
         expectEqualBytes("sekpack's image", readBytes(outcome.target), expectedDsk(raw, model.settings));
     }
 }

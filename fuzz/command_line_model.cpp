@@ -200,9 +200,14 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
                 if (accepted) g.firstSector = *hex;
                 break;
             case '-':
-                // --format=NAME names a row of the table exactly; --format=list lists them.
-                accepted = value.starts_with("format=");
-                if (accepted && value.substr(7) == "list") {
+                // --format=NAME names a row of the table exactly; --format=list lists them;
+                // --standard and --help are whole words.
+                accepted = value.starts_with("format=") || value == "standard" || value == "help";
+                if (value == "standard") {
+                    g.standard = true;
+                } else if (value == "help") {
+                    line.showsHelp = true;
+                } else if (accepted && value.substr(7) == "list") {
                     line.listsFormats = true;
                 } else if (accepted) {
                     format = dsk::findDiskFormat(value.substr(7));
@@ -235,7 +240,7 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
         outcome.namedArgument = firstSectorArgument;
         return line;
     }
-    if (line.listsFormats) return line;
+    if (line.showsHelp || line.listsFormats) return line;
     if (!tracks) outcome.status = 8;
     else if (!sectors) outcome.status = 9;
     else if (!sizeCode) outcome.status = 10;

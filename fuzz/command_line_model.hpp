@@ -20,6 +20,7 @@ struct CommandLineOutcome {
 struct SekpackCommandLine {
     CommandLineOutcome outcome;
     bool listsFormats = false;  // --format=list: status 0, the list, no file touched
+    bool showsHelp = false;     // --help: status 0, the usage text and more, no file touched
     PackSettings settings;  // complete when the status is 0
 };
 

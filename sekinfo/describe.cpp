@@ -45,6 +45,7 @@ public:
     bool layout(const dsk::ImageLayout& layout) override {
         return survey_.layout(layout) && peel_.layout(layout) && sectors_.layout(layout);
     }
+    bool layout(const dsk::ImageLayout& layout) override { return survey_.layout(layout) && peel_.layout(layout); }
     bool trackBlock(const dsk::TrackBlockVisit& visit) override {
         return survey_.trackBlock(visit) && peel_.trackBlock(visit) && sectors_.trackBlock(visit);
     }
@@ -132,8 +133,8 @@ FileDescription describeFile(const char* file) {
     const std::string source = commandName(file);
     const std::string raw = siblingName(file, ".raw");
     // sekpeel reads a standard image only when told to.
-    const std::vector<std::string> kindOptions =
-        report.survey.kind == ImageKind::StandardDsk ? std::vector<std::string>{"--standard"} : std::vector<std::string>{};
+    if (report.survey.kind == ImageKind::StandardDsk) report.plainPeelOptions = {"--standard"};
+    const std::vector<std::string>& kindOptions = report.plainPeelOptions;
     report.plainPeelCommand = command("sekpeel", kindOptions, source, raw);
     if (report.directory) {
         report.copyCommand = copyFilesCommand(*report.directory, *report.diskFormat, report.survey, source,

@@ -24,6 +24,7 @@ struct FileReport {
     RawLosses losses;
     PeelPrediction plainPeel;  // sekpeel FILE RAW; with --standard for a standard image
     std::vector<std::string> plainPeelCommand;
+    std::vector<std::string> plainPeelOptions;  // those it needs for the file's kind: --standard
     std::optional<NumericOrderOptions> numericOrder;
     PeelPrediction numericPeel;  // with the numeric order options, when there are some
     std::vector<std::string> numericPeelCommand;

@@ -29,13 +29,16 @@ bool SurveyVisitor::diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo
     survey.blockCount = layout.blockCount;
     survey.surveyedBlocks = layout.placedBlocks;
     survey.tableLength = layout.length;
-    if (*format == dsk::ImageFormat::Standard) return true;
     dsk::DiskInfoBlock named;
     named.creator = std::string_view(survey.disk.creator.data(), survey.disk.creator.size());
     named.tracks = survey.disk.tracks;
     named.sides = survey.disk.sides;
-    // The entries after the last track block belong to no track: a writer leaves them zero.
-    std::copy_n(survey.disk.trackSizes.begin(), layout.placedBlocks, named.trackSizes.begin());
+    if (*format == dsk::ImageFormat::Standard) {
+        named.standardTrackSize = survey.disk.standardTrackSize;
+    } else {
+        // The entries after the last track block belong to no track: a writer leaves them zero.
+        std::copy_n(survey.disk.trackSizes.begin(), layout.placedBlocks, named.trackSizes.begin());
+    }
     dsk::Block again{};
     dsk::encodeDiskInfo(named, again);
     survey.diskInfoOnlyNamedBytes = again == bytes;
@@ -56,8 +59,13 @@ bool SurveyVisitor::trackBlock(const dsk::TrackBlockVisit& visit) {
     block.trackInfoInFile = visit.trackInfoInImage;
     if (!visit.trackInfoInImage) return true;
     block.track = visit.track;
+    dsk::TrackInfoBlock named = block.track.fields;
+    // A standard image stores no data lengths: a writer leaves those bytes zero.
+    if (survey_.kind == ImageKind::StandardDsk) {
+        for (dsk::SectorInfo& entry : named.sectors) entry.dataLength = 0;
+    }
     dsk::Block again{};
-    dsk::encodeTrackInfo(block.track.fields, again);
+    dsk::encodeTrackInfo(named, again);
     block.onlyNamedBytes = block.track.magicMatches && again == *visit.trackInfo;
     for (std::size_t i = 0; i < dsk::kBlockSize; ++i) block.otherBytes[i] = again[i] != (*visit.trackInfo)[i];
     block.plainReading = visit.reading;

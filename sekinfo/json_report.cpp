@@ -84,6 +84,10 @@ void writePeel(JsonWriter& json, const FileReport& report) {
     const std::vector<std::string>& plain = report.plainPeelCommand;
     json.key("sekpeel");
     json.beginObject();
+    if (!report.plainPeelOptions.empty()) {
+        json.key("plain_command");
+        json.strings(plain);
+    }
     json.numberField("status", static_cast<std::uint64_t>(report.plainPeel.status));
     json.stringField("message", peelMessage(report.plainPeel.status, plain[plain.size() - 2], plain.back()));
     if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {

@@ -44,7 +44,7 @@ constexpr std::array<Words<TrackProblem>, 9> kProblems{{
     {TrackProblem::DataPastEnd, "data-past-end", "its sector data runs past the end of the file"},
 }};
 
-constexpr std::array<Words<PackObstacle>, 19> kObstacles{{
+constexpr std::array<Words<PackObstacle>, 20> kObstacles{{
     {PackObstacle::SekpeelFails, "sekpeel-fails", "sekpeel does not convert it"},
     {PackObstacle::NoSectors, "no-sectors", "it holds no sectors"},
     {PackObstacle::Sides, "sides", "sekpack makes images of 1 or 2 sides"},
@@ -66,6 +66,7 @@ constexpr std::array<Words<PackObstacle>, 19> kObstacles{{
     {PackObstacle::Padding, "padding", "bytes after a track's sectors that are not zero"},
     {PackObstacle::TrailingBytes, "trailing-bytes", "bytes after the last track block"},
     {PackObstacle::FileLength, "file-length", "the file is shorter than its track size table gives, or its size is unknown"},
+    {PackObstacle::TrackSize, "track-size", "a track size other than the length of the geometry's track block, padded to 256 bytes"},
 }};
 
 constexpr std::array<Words<SectorLoss>, kSectorLossKinds> kLosses{{

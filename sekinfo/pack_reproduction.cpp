@@ -66,7 +66,7 @@ public:
     Matcher(const ImageSurvey& survey, const PeelPrediction& peel) : survey_(survey), peel_(peel) {}
 
     PackReproduction run() {
-        if (survey_.kind != ImageKind::ExtendedDsk) return result_;
+        if (survey_.kind == ImageKind::Raw) return result_;
         if (peel_.status != sekpeel::ExitStatus::Converted) note(PackObstacle::SekpeelFails);
         if (!survey_.diskInfoInFile) return finish();  // nothing beyond the header was read
         const auto end = survey_.blocks.begin() + static_cast<std::ptrdiff_t>(survey_.surveyedBlocks);
@@ -98,6 +98,11 @@ public:
         if (disk.sides != 1 && disk.sides != 2) note(PackObstacle::Sides);
         if (!cli::kTracksPerSide.holds(disk.tracks) || survey_.blockCount > survey_.surveyedBlocks) note(PackObstacle::TrackCount);
         if (!cli::kSectorsPerTrack.holds(static_cast<std::int64_t>(geometry_.sectors))) note(PackObstacle::SectorCount);
+        // sekpack gives a standard image the length of its geometry's track block, padded to 256.
+        if (survey_.kind == ImageKind::StandardDsk && geometry_.sizeCode &&
+            disk.standardTrackSize != std::size_t{dsk::trackSizeEntry(dsk::kBlockSize + geometry_.sectors * dsk::sectorSizeOf(*geometry_.sizeCode))} * dsk::kBlockSize) {
+            note(PackObstacle::TrackSize);
+        }
         if (!survey_.diskInfoOnlyNamedBytes) {
             DifferingBytes bytes;
             bytes.offsets = survey_.diskInfoOtherBytes;
@@ -246,6 +251,7 @@ private:
 
     std::vector<std::string> commandOptions(bool numbered, std::size_t tracks = 0) const {
         std::vector<std::string> options;
+        if (survey_.kind == ImageKind::StandardDsk) options.push_back("--standard");
         if (!twoSided()) options.push_back("-o");
         options.push_back("-t" + std::to_string(tracks != 0 ? tracks : survey_.disk.tracks));
         options.push_back("-s" + std::to_string(geometry_.sectors));

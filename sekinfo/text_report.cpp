@@ -259,7 +259,8 @@ void writeDsk(std::ostream& out, const FileReport& report) {
     writeLosses(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
-    out << "  sekpeel: status " << static_cast<int>(report.plainPeel.status) << ", \""
+    out << "  sekpeel" << (report.plainPeelOptions.empty() ? "" : " " + joined(report.plainPeelOptions, " ")) << ": status "
+        << static_cast<int>(report.plainPeel.status) << ", \""
         << peelMessage(report.plainPeel.status, source, raw) << '"';
     if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {
         out << ", a RAW image of " << plural(report.plainPeel.rawSize, "byte", "bytes");

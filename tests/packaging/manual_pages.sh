@@ -39,13 +39,13 @@ options_of() {
   local status=0 usage
   usage=$("${binaries[$1]}" 2>/dev/null) || status=$?
   [ "$status" -eq 100 ] || fail "$1 without arguments: status $status, not 100"
-  # sekpack has options its usage text does not show: --format, and every option a named format
-  # stands for, as --format=list prints them.
+  # sekpack has options its usage text does not show: every option a named format stands for, as
+  # --format=list prints them, and those --help adds.
   {
     grep -oE '^  -[a-z] ' <<<"$usage" | tr -d ' -'
     if [ "$1" = sekpack ]; then
       "${binaries[$1]}" --format=list | grep -oE ' -[a-z]' | tr -d ' -'
-      echo format
+      "${binaries[$1]}" --help | grep -oE '^  --?[a-z]+' | tr -d ' -'
     fi
   } | sort -u
 }

@@ -88,6 +88,7 @@ Bytes withCreatorOf(Bytes image, const Bytes& like) {
     info.tracks = decoded.tracks;
     info.sides = decoded.sides;
     info.trackSizes = decoded.trackSizes;
+    if (dsk::imageFormatOf(decoded) == dsk::ImageFormat::Standard) info.standardTrackSize = decoded.standardTrackSize;
     dsk::encodeDiskInfo(info, header);
     std::copy(header.begin(), header.end(), image.begin());
     return image;
