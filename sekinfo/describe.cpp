@@ -135,12 +135,16 @@ FileDescription describeFile(const char* file) {
     if (report.survey.kind == ImageKind::StandardDsk) report.plainPeelOptions = {"--standard"};
     const std::vector<std::string>& kindOptions = report.plainPeelOptions;
     report.plainPeelCommand = command("sekpeel", kindOptions, source, raw);
-    if (report.directory) {
+    if (report.directory && report.diskFormat) {
         report.copyCommand = copyFilesCommand(*report.directory, *report.diskFormat, report.survey, source,
                                               siblingName(file, "-files"));
     }
     if (report.survey.kind == ImageKind::Raw) {
         report.rawSize = rawSizeFacts(report.survey.fileLength.value_or(0));
+        if (report.survey.fileLength &&
+            !readRawDirectory(image, *report.survey.fileLength, report.directory, report.rawDirectoryFormat)) {
+            described.status = DescribeStatus::ReadError;
+        }
         return described;
     }
     const PeelPrediction* rawWriter = &report.plainPeel;

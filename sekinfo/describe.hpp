@@ -34,6 +34,7 @@ struct FileReport {
     std::optional<NamedFormat> diskFormat;    // from track 0, where it says so
     std::vector<std::string> listCommand;     // cpmls of the numeric-order RAW, where it is vouched for
     std::optional<cpm::Directory> directory;  // where the disk's format holds a CP/M file system
+    std::optional<RawDirectoryFormat> rawDirectoryFormat;  // a RAW image's, where it can be told
     std::vector<std::string> copyCommand;     // cpmcp of the image's files, where cpmtools reads them so
 };
 

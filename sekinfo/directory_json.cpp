@@ -98,6 +98,15 @@ void writeProblem(JsonWriter& json, const cpm::Problem& problem) {
 void writeDirectoryJson(JsonWriter& json, const FileReport& report) {
     if (!report.directory) return;
     const cpm::Directory& directory = *report.directory;
+    if (report.rawDirectoryFormat) {
+        json.key("directory_format");
+        json.beginObject();
+        json.stringField("format", report.rawDirectoryFormat->format->name);
+        json.stringField("by", reportWordsName(report.rawDirectoryFormat->by == RawFormatBy::FormatRecord
+                                                   ? ReportWords::RawFormatByRecord
+                                                   : ReportWords::RawFormatByListing));
+        json.endObject();
+    }
     json.key("directory");
     json.beginObject();
     json.key("files");

@@ -62,6 +62,13 @@ void writeFile(std::ostream& out, const cpm::CpmFile& file, bool deleted) {
 void writeDirectoryText(std::ostream& out, const FileReport& report) {
     if (!report.directory) return;
     const cpm::Directory& directory = *report.directory;
+    if (report.rawDirectoryFormat) {
+        out << "  " << cli::fillIn(reportWords(report.rawDirectoryFormat->by == RawFormatBy::FormatRecord
+                                                   ? ReportWords::RawFormatByRecord
+                                                   : ReportWords::RawFormatByListing),
+                                   report.rawDirectoryFormat->format->name)
+            << '\n';
+    }
     switch (directory.verdict) {
     case cpm::DirectoryVerdict::NotCpm: out << "  " << reportWords(ReportWords::NotCpmDirectory) << '\n'; break;
     case cpm::DirectoryVerdict::Unreadable: out << "  " << reportWords(ReportWords::DirectoryUnreadable) << '\n'; break;

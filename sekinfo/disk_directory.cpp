@@ -4,8 +4,10 @@
 #include "messages.hpp"
 
 #include "cli/hex_text.hpp"
+#include "cpm/image_sectors.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace sekinfo {
 namespace {
@@ -30,6 +32,56 @@ std::optional<cpm::DiskParameters> directoryParameters(NamedFormat format, const
     }
     const dsk::DiskFormat* row = dsk::findDiskFormat(tableName(format));
     return row ? cpm::parametersOf(*row) : std::nullopt;
+}
+
+namespace {
+
+bool sameFileSystem(const cpm::DiskParameters& a, const cpm::DiskParameters& b) {
+    return a.tracks == b.tracks && a.sides == b.sides && a.sectorsPerTrack == b.sectorsPerTrack && a.sectorSize == b.sectorSize &&
+           a.blockSize == b.blockSize && a.directoryEntries == b.directoryEntries && a.reservedTracks == b.reservedTracks;
+}
+
+}  // namespace
+
+bool readRawDirectory(dsk::ImageBytes& image, std::uint64_t size, std::optional<cpm::Directory>& directory,
+                      std::optional<RawDirectoryFormat>& format) {
+    std::vector<const dsk::DiskFormat*> candidates;
+    for (const dsk::DiskFormat& row : dsk::diskFormats()) {
+        if (row.cpm.blockSize != 0 && row.geometry.rawSize() == size) candidates.push_back(&row);
+    }
+    if (candidates.empty()) return true;
+    std::array<std::uint8_t, 16> first{};
+    const dsk::ImageBytes::Read read = image.readAt(0, first);
+    if (read.failed) return false;
+    const auto fromRecord = read.delivered == first.size() ? cpm::parametersFromFormatRecord(first) : std::nullopt;
+    if (fromRecord) {
+        for (const dsk::DiskFormat* row : candidates) {
+            if (!sameFileSystem(*cpm::parametersOf(*row), *fromRecord)) continue;
+            cpm::RawSectors sectors(image, *fromRecord);
+            cpm::DirectoryReading reading = cpm::readDirectory(sectors, *fromRecord);
+            if (reading.readError) return false;
+            directory = std::move(reading.directory);
+            format = RawDirectoryFormat{row, RawFormatBy::FormatRecord};
+            return true;
+        }
+    }
+    // Every format of this size is tried; one that alone lists files without a fault is the disk's.
+    for (const dsk::DiskFormat* row : candidates) {
+        const cpm::DiskParameters parameters = *cpm::parametersOf(*row);
+        cpm::RawSectors sectors(image, parameters);
+        cpm::DirectoryReading reading = cpm::readDirectory(sectors, parameters);
+        if (reading.readError) return false;
+        const cpm::Directory& listed = reading.directory;
+        if (listed.verdict != cpm::DirectoryVerdict::Listed || !listed.problems.empty() || listed.files.empty()) continue;
+        if (format) {
+            directory.reset();
+            format.reset();
+            return true;
+        }
+        directory = std::move(reading.directory);
+        format = RawDirectoryFormat{row, RawFormatBy::OnlyListing};
+    }
+    return true;
 }
 
 bool readDiskDirectory(cpm::SectorSource& sectors, std::optional<NamedFormat> format, const FirstSector& lowestSector,

@@ -6,6 +6,8 @@
 #include "image_survey.hpp"
 
 #include "cpm/directory.hpp"
+#include "dsk/disk_formats.hpp"
+#include "dsk/image_walk.hpp"
 
 #include <optional>
 #include <string>
@@ -16,6 +18,21 @@ namespace sekinfo {
 // The file system's parameters on a disk of that format: the format table's, or those of the
 // format record in its first sector where it holds one. None for a format without CP/M.
 [[nodiscard]] std::optional<cpm::DiskParameters> directoryParameters(NamedFormat format, const FirstSector& lowestSector);
+
+// How a RAW image's CP/M format was found, having no sector IDs to tell it.
+enum class RawFormatBy {
+    FormatRecord,  // its first sector is a +3/PCW format record of a disk of exactly its size
+    OnlyListing,   // of the table's CP/M formats of its size, only this one's directory lists files without a fault
+};
+struct RawDirectoryFormat {
+    const dsk::DiskFormat* format = nullptr;
+    RawFormatBy by = RawFormatBy::OnlyListing;
+};
+
+// The directory of a RAW image of `size` bytes where its format can be told (see RawFormatBy);
+// false on a read error.
+[[nodiscard]] bool readRawDirectory(dsk::ImageBytes& image, std::uint64_t size, std::optional<cpm::Directory>& directory,
+                                    std::optional<RawDirectoryFormat>& format);
 
 // Reads the directory where the format holds one; false on a read error.
 [[nodiscard]] bool readDiskDirectory(cpm::SectorSource& sectors, std::optional<NamedFormat> format,

@@ -315,6 +315,7 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         writePeel(json, report);
         if (!survey.fileLength) break;  // a device or the like: no size to fit a geometry to
         writeFormats(json, report);
+        writeDirectoryJson(json, report);
         break;
     }
     json.endObject();

@@ -89,7 +89,7 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 13> kReportWords{{
+constexpr std::array<Words<ReportWords>, 15> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
@@ -105,6 +105,9 @@ constexpr std::array<Words<ReportWords>, 13> kReportWords{{
     {ReportWords::NotCpmDirectory, "not-cpm-directory",
      "no CP/M directory: one entry in use in four or more holds bytes no CP/M writes"},
     {ReportWords::DirectoryUnreadable, "directory-unreadable", "no CP/M directory: not one of its sectors can be read"},
+    {ReportWords::RawFormatByRecord, "format-record", "files, read as libdsk's %1 format, which its first sector's format record gives:"},
+    {ReportWords::RawFormatByListing, "only-listing",
+     "files, read as libdsk's %1 format, the one format of this size whose directory lists files without a fault:"},
 }};
 
 constexpr std::array<Words<cpm::ProblemKind>, 10> kDirectoryProblems{{

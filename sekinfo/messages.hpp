@@ -58,6 +58,8 @@ enum class ReportWords {
     CopyFiles,   // before the cpmcp command of the image's files
     NotCpmDirectory,
     DirectoryUnreadable,
+    RawFormatByRecord,   // of a RAW image's CP/M directory; "%1" the format's name
+    RawFormatByListing,
 };
 [[nodiscard]] std::string_view reportWords(ReportWords words);
 [[nodiscard]] std::string_view reportWordsName(ReportWords words);

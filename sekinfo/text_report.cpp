@@ -313,6 +313,7 @@ void writeRaw(std::ostream& out, const FileReport& report) {
     } else {
         out << "  other geometries sekpack accepts of this size: " << facts.others.size() << '\n';
     }
+    writeDirectoryText(out, report);
 }
 
 }  // namespace

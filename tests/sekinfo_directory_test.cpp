@@ -259,6 +259,8 @@ struct DiskCase {
     std::size_t dataBlocks;  // of the file system, the directory's included
     std::size_t blockSize;
     std::size_t directoryBlocks;
+    std::string rawFormatBy;  // how sekinfo tells the format of the RAW image: dskform writes a
+                              // format record on the CPC system disk's first sector too
 };
 
 void PrintTo(const DiskCase& c, std::ostream* out) { *out << c.disk.name; }
@@ -290,14 +292,33 @@ TEST_P(SekinfoDirectoryFormat, ListsWhatCpmtoolsWroteUpToAFullDisk) {
               json({{"kind", "plus3dos"}, {"type", 3}, {"type_name", "code"}, {"load", 16384}, {"entry", nullptr}, {"length", 6912}}));
     EXPECT_EQ(fileNamed(directory.at("files"), "LOADER")->at("header").at("load"), 10);
     checkCopyCommand(report, folder.path());
+
+    // The RAW image sekpeel writes of it: the same files, the format told by the record or by the
+    // one format of that size whose directory lists them.
+    ASSERT_EQ(runTool({builtProgramPath("SEKPEEL"), "disk.dsk", "disk.raw"}, folder.path()).exitStatus, 0);
+    const json raw = describe(folder / "disk.raw", folder.path());
+    ASSERT_TRUE(raw.contains("directory")) << raw.dump();
+    EXPECT_EQ(raw.at("directory"), directory);
+    EXPECT_EQ(raw.at("directory_format"),
+              json({{"format", c.disk.dskformFormat}, {"by", c.rawFormatBy}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SekinfoDirectoryFormat,
-                         testing::Values(DiskCase{{"CpcData", "cpcdata", "cpcdata"}, 180, 1024, 2},
-                                         DiskCase{{"CpcSystem", "cpcsys", "cpcsys"}, 171, 1024, 2},
-                                         DiskCase{{"Plus3", "pcw180", "pcw", true}, 175, 1024, 2},
-                                         DiskCase{{"Pcw720", "pcw720", "cf2dd", true}, 357, 2048, 4}),
+                         testing::Values(DiskCase{{"CpcData", "cpcdata", "cpcdata"}, 180, 1024, 2, "only-listing"},
+                                         DiskCase{{"CpcSystem", "cpcsys", "cpcsys"}, 171, 1024, 2, "format-record"},
+                                         DiskCase{{"Plus3", "pcw180", "pcw", true}, 175, 1024, 2, "format-record"},
+                                         DiskCase{{"Pcw720", "pcw720", "cf2dd", true}, 357, 2048, 4, "format-record"}),
                          [](const testing::TestParamInfo<DiskCase>& info) { return info.param.disk.name; });
+
+// A RAW image has no sector IDs: a blank disk lists the same, empty, under every format of its size,
+// so none is told and no directory is claimed.
+TEST(SekinfoDirectory, ABlankRawImageNamesNoFormat) {
+    TempFolder folder;
+    writeFile(folder / "blank.raw", Bytes(184320, 0xE5));
+    const json report = describe(folder / "blank.raw", folder.path());
+    EXPECT_FALSE(report.contains("directory")) << report.dump();
+    EXPECT_FALSE(report.contains("directory_format")) << report.dump();
+}
 
 // The keys other programs rely on, exactly.
 TEST(SekinfoDirectory, JsonKeysAreExactlyThose) {
