@@ -109,7 +109,7 @@ private:
 
     Problem& note(ProblemKind kind) {
         Problem& p = reading_.directory.problems.emplace_back();
-            p.kind = kind;
+        p.kind = kind;
         return p;
     }
 
@@ -140,7 +140,8 @@ private:
 
     bool blockInRange(std::uint16_t block) const { return block < owner_.size(); }
 
-    // Sorts every entry; decides whether this is a CP/M directory at all.
+    // Sorts every entry into files, deleted files and CP/M 3's own entries; decides whether this
+    // is a CP/M directory at all.
     void classify(std::vector<Gathered>& live, std::vector<Gathered>& deleted) {
         Directory& out = reading_.directory;
         LiveIndex liveIndex;
@@ -162,9 +163,9 @@ private:
             ++out.entriesUsed;
             if (user > kDateStampUser) {
                 ++broken;
-                    Problem& p = note(ProblemKind::UserNumber);
-                    p.entry = i;
-                    p.user = user;
+                Problem& p = note(ProblemKind::UserNumber);
+                p.entry = i;
+                p.user = user;
                 continue;
             }
             if (user == kLabelUser) {
@@ -181,16 +182,16 @@ private:
             }
             if (hasControlBytes(name)) {
                 ++broken;
-                    Problem& p = note(ProblemKind::ControlBytesInName);
-                    p.entry = i;
-                    p.file = {user, name};
+                Problem& p = note(ProblemKind::ControlBytesInName);
+                p.entry = i;
+                p.file = {user, name};
                 continue;
             }
             if (!countsHold(e)) {
                 ++broken;
-                    Problem& p = note(ProblemKind::EntryCounts);
-                    p.entry = i;
-                    p.file = {user, name};
+                Problem& p = note(ProblemKind::EntryCounts);
+                p.entry = i;
+                p.file = {user, name};
                 continue;
             }
             addLiveEntry(live, liveIndex, user, name, e, i);
