@@ -372,10 +372,13 @@ private:
     // it could be recovered. False on a system error.
     bool readHeaders(std::vector<CpmFile>& files) {
         std::array<std::uint8_t, dsk::kMaxSectorSize> sector{};
-        for (CpmFile& file : files) {
-            if (file.blocks.empty() || file.records == 0 || (file.user == kUnused && !file.recoverable)) continue;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            CpmFile& file = files[i];
+            const bool deleted = file.user == kUnused;
+            if (file.blocks.empty() || file.records == 0 || (deleted && !file.recoverable)) continue;
             const std::uint16_t block = file.blocks.front();
-            if (!blockInRange(block) || owner_[block] == kDirectory) continue;
+            // A block another file holds has that file's data.
+            if (!blockInRange(block) || (!deleted && owner_[block] != static_cast<int>(i))) continue;
             const SectorAddress address = addressOf(disk_, std::uint64_t(block) * disk_.blockSize);
             const std::size_t length = address.offset + kRecordSize;
             if (length > sector.size() || length > disk_.sectorSize) continue;

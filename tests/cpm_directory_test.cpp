@@ -292,20 +292,6 @@ TEST_P(CpmDirectoryFault, IsNamedAndTheRestIsListed) {
 INSTANTIATE_TEST_SUITE_P(Faults, CpmDirectoryFault, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
-TEST(CpmDirectory, BothFilesOfASharedBlockAreNamed) {
-    const cpm::DiskParameters cpc = formatParameters("cpcdata");
-    MemoryDisk disk(cpc);
-    disk.entry(0, 0, "FIRST   BIN", 0, 16, {5, 6});
-    disk.entry(1, 3, "SECOND  BIN", 0, 24, {6, 7, 8});
-    const cpm::Directory directory = readOrFail(disk, cpc);
-    ASSERT_EQ(directory.problems.size(), 1u);
-    const cpm::Problem& shared = directory.problems[0];
-    EXPECT_EQ(shared.block, 6u);
-    EXPECT_EQ(cpm::displayName(shared.file.name), "SECOND.BIN");
-    EXPECT_EQ(shared.file.user, 3);
-    EXPECT_EQ(cpm::displayName(shared.other.name), "FIRST.BIN");
-}
-
 TEST(CpmDirectory, NamesAreShownWithTheirOddBytesEscaped) {
     cpm::FileName name;
     const std::string stored = "A\\B\x7F    X  ";
@@ -386,6 +372,25 @@ TEST(CpmFileHeader, NoHeaderWithoutItsChecksum) {
     EXPECT_FALSE(cpm::fileHeaderOf(plus3));
     // Zeros sum to their zero checksum: an empty record, not a header.
     EXPECT_FALSE(cpm::fileHeaderOf(std::array<std::uint8_t, 128>{}));
+}
+
+TEST(CpmDirectory, BothFilesOfASharedBlockAreNamed) {
+    const cpm::DiskParameters cpc = formatParameters("cpcdata");
+    MemoryDisk disk(cpc);
+    disk.entry(0, 0, "FIRST   BIN", 0, 16, {5, 6});
+    disk.entry(1, 3, "SECOND  BIN", 0, 24, {6, 7, 8});
+    const auto header = amsdosRecord(2);
+    std::copy(header.begin(), header.end(), disk.block(5));
+    std::copy(header.begin(), header.end(), disk.block(6));
+    const cpm::Directory directory = readOrFail(disk, cpc);
+    ASSERT_EQ(directory.problems.size(), 1u);
+    EXPECT_TRUE(directory.files[0].header);
+    EXPECT_FALSE(directory.files[1].header) << "block 6 holds FIRST.BIN's data";
+    const cpm::Problem& shared = directory.problems[0];
+    EXPECT_EQ(shared.block, 6u);
+    EXPECT_EQ(cpm::displayName(shared.file.name), "SECOND.BIN");
+    EXPECT_EQ(shared.file.user, 3);
+    EXPECT_EQ(cpm::displayName(shared.other.name), "FIRST.BIN");
 }
 
 TEST(CpmDirectory, HeadersAreReadFromEachFilesFirstRecord) {
