@@ -14,6 +14,7 @@
 #include "support/scratch_folder.hpp"
 #include "dsk/disk_formats.hpp"
 #include "sekpack/messages.hpp"
+#include "sekpeel/messages.hpp"
 
 #include <array>
 #include <filesystem>
@@ -180,20 +181,39 @@ void checkSekpeel(const Sandbox& s, const std::vector<std::string>& arguments) {
         expectOnlyTargetChanged(s, "");
         return;
     }
-    const int fileFault = fileStatus(s, outcome);
-    if (fileFault != 0) {
-        expectEqualStatus("sekpeel's files", run.status, fileFault);
-        expectConsole(run, sekpeelConsole(fileFault, true, fileFault == 2 ? outcome.source : outcome.target));
+    if (model.showsHelp) {
+        expectEqualStatus("sekpeel --help", run.status, 0);
+        std::string help = "\n";
+        for (const std::string_view line : sekpeel::usageLines()) help += std::string(line) + "\n";
+        help += "\n";
+        for (const std::string_view line : sekpeel::longOptionLines()) help += std::string(line) + "\n";
+        expectConsole(run, {help + "\n", ""});
         expectOnlyTargetChanged(s, "");
         return;
     }
     const Bytes& image = outcome.source == s.names[0] ? s.raw : s.dsk;
-    const ExpectedRaw expected = expectedRaw(image, model.list, model.keepCount);
+    const ExpectedRaw expected = expectedRaw(image, model.list, model.keepCount, model.standard);
+    const int fileFault = fileStatus(s, outcome);
+    // The target is created only once the source's header is an image's: a source that is none
+    // fails before the target is looked at.
+    if (fileFault != 0 && (fileFault == 2 || expected.targetMade)) {
+        expectEqualStatus("sekpeel's files", run.status, fileFault);
+        expectEqualText("standard output", run.out,
+                        sekpeelConsole(fileFault, true, fileFault == 2 ? outcome.source : outcome.target).out);
+        expectOnlyTargetChanged(s, "");
+        return;
+    }
     expectEqualStatus("sekpeel's conversion", run.status, expected.status);
-    expectConsole(run, sekpeelConsole(expected.status, true, outcome.source));
+    expectEqualText("standard output", run.out, sekpeelConsole(expected.status, true, outcome.source).out);
+    // A refused image is explained on standard error, a line or two of sekpeel's own.
+    if (expected.status == 0) {
+        expectEqualText("standard error", run.err, "");
+    } else {
+        expectTrue(run.err.starts_with("sekpeel: ") && run.err.ends_with("\n"), "a reason on standard error", run.err);
+    }
     // An existing target is replaced only by a conversion that succeeds; a new one keeps what
-    // was written before the failure.
-    if (expected.status != 0 && isReadableFile(s, outcome.target)) {
+    // was written before the failure, and none is made for a source that is no image.
+    if (expected.status != 0 && (isReadableFile(s, outcome.target) || !expected.targetMade)) {
         expectOnlyTargetChanged(s, "");
         return;
     }

@@ -287,6 +287,9 @@ SekpeelCommandLine modelSekpeel(const std::vector<std::string>& arguments) {
                 const auto keep = strictDecimal(value, cli::kKeepCount.low, cli::kKeepCount.high);
                 accepted = keep.has_value();
                 if (accepted) line.keepCount = static_cast<int>(*keep);
+            } else if (letter == '-' && (value == "standard" || value == "help")) {
+                // --standard and --help are whole words.
+                (value == "standard" ? line.standard : line.showsHelp) = true;
             } else {
                 accepted = false;
             }
@@ -299,6 +302,7 @@ SekpeelCommandLine modelSekpeel(const std::vector<std::string>& arguments) {
             return line;
         }
     }
+    if (line.showsHelp) return line;
     if (!haveTarget) outcome.status = 9;
     else if (!haveSource) outcome.status = 8;
     else if (line.list.given && (line.list.numbers.empty() || !permutationPrefix(line.list.numbers, line.list.numbers.size()))) {

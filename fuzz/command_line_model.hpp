@@ -28,6 +28,8 @@ struct SekpeelCommandLine {
     CommandLineOutcome outcome;
     ListInForce list;
     int keepCount = 0;
+    bool standard = false;   // --standard
+    bool showsHelp = false;  // --help, on a command line otherwise accepted
 };
 
 [[nodiscard]] SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments);

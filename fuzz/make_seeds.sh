@@ -74,6 +74,12 @@ done
 { bytes 2 6 0 0 1 2 3 4 5 6; zeros 23; cat "$work/interleaved.dsk"; } > "$corpus/sekpeel_image/typed-list"
 { bytes 2 4 0 0 1 2 3 4; zeros 25; cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/list-too-short"
 { bytes 1 5 0 0 5 4 3 2 1; zeros 24; cat "$work/cpc-numbered.dsk"; } > "$corpus/sekpeel_image/cpc-numbered-reversed"
+# Standard images, read with --standard (the flag byte's bit 1) and refused without it.
+pattern 2560 11 > "$work/standard.raw"
+"$sekpack" --standard -o -t20 -s5 -l0 -q5,4,3,2,1 "$work/standard.raw" "$work/standard.dsk" > /dev/null
+{ bytes 0 0 2 0; zeros 29; cat "$work/standard.dsk"; } > "$corpus/sekpeel_image/standard"
+{ bytes 1 5 3 2 1 2 3 4 5; zeros 24; cat "$work/standard.dsk"; } > "$corpus/sekpeel_image/standard-listed-keep-2"
+{ no_list; cat "$work/standard.dsk"; } > "$corpus/sekpeel_image/standard-without-option"
 
 # sekinfo_image: the images alone, a whole one that sekpack makes again from its RAW image, and a
 # standard DSK header.
@@ -85,6 +91,7 @@ done
 pattern 2560 9 > "$work/small.raw"
 "$sekpack" -o -t20 -s5 -l0 -q5,4,3,2,1 -g2A "$work/small.raw" "$corpus/sekinfo_image/remade-20x5x128" > /dev/null
 { printf 'MV - CPCEMU Disk-File\r\nDisk-Info\r\n'; head -c 700 "$work/small.raw"; } > "$corpus/sekinfo_image/standard-dsk"
+cp "$work/standard.dsk" "$corpus/sekinfo_image/standard-remade-20x5x128"
 # The first three tracks of a CPC data disk with a CP/M directory: a file with an AMSDOS header,
 # a file that shares its block, a deleted file; the rest formatted (E5).
 entry() { local user=$1 name=$2 records=$3; shift 3; bytes "$user"; printf '%s' "$name"; bytes 0 0 0 "$records"; bytes "$@"; zeros $((16 - $#)); }
@@ -147,3 +154,7 @@ line peel-list 1 -q1,2,3,4,5 -K1 d n
 line peel-bad-list 1 "-q1, +2,3x,4,6" d n
 line peel-folder 1 d f
 line peel-third-name 1 d n m
+line peel-standard 1 --standard d n
+line peel-help 1 d --help n
+line peel-raw-source 1 r n
+line peel-long-option-refused 1 --standards d n

@@ -259,8 +259,9 @@ void writeDsk(std::ostream& out, const FileReport& report) {
     writeLosses(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
-    out << "  sekpeel" << (report.plainPeelOptions.empty() ? "" : " " + joined(report.plainPeelOptions, " ")) << ": status "
-        << static_cast<int>(report.plainPeel.status) << ", \""
+    out << "  sekpeel";
+    for (const std::string& option : report.plainPeelOptions) out << ' ' << option;
+    out << ": status " << static_cast<int>(report.plainPeel.status) << ", \""
         << peelMessage(report.plainPeel.status, source, raw) << '"';
     if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {
         out << ", a RAW image of " << plural(report.plainPeel.rawSize, "byte", "bytes");
