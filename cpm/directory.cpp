@@ -267,14 +267,16 @@ private:
             const std::vector<std::uint16_t> blocks = blocksOf(entry(fileEntry.index), wide);
             file.blocks.insert(file.blocks.end(), blocks.begin(), blocks.end());
         }
-        // Every physical extent from 0 to the last, each entry holding extentMask + 1 of them.
+        // Every physical extent from 0 to the last, each entry holding extentMask + 1 of them;
+        // each fault once per file, at its first extent.
         const unsigned perEntry = disk_.extentMask() + 1;
         std::uint32_t expected = 0;
         bool whole = true;
+        bool repeated = false;
         for (const FileEntry& fileEntry : gathered.entries) {
             const std::uint32_t physical = fileEntry.extent / perEntry;
             if (physical < expected) {
-                if (!deleted) {
+                if (!deleted && !std::exchange(repeated, true)) {
                     Problem& p = note(ProblemKind::DuplicateExtent);
                     p.file = gathered.ref;
                     p.extent = physical;
@@ -282,12 +284,12 @@ private:
                 continue;
             }
             if (physical > expected) {
-                whole = false;
-                if (!deleted) {
+                if (!deleted && whole) {
                     Problem& p = note(ProblemKind::MissingExtent);
                     p.file = gathered.ref;
                     p.extent = expected;
                 }
+                whole = false;
             }
             expected = physical + 1;
         }

@@ -133,7 +133,9 @@ std::vector<std::string> copyFilesCommand(const cpm::Directory& directory, Named
 }
 
 std::string fileText(std::uint8_t user, const cpm::FileName& name) {
-    return (user == 0xE5 ? std::string() : std::to_string(user) + ":") + cpm::displayName(name);
+    const std::string shown = cpm::displayName(name);
+    return (user == 0xE5 ? std::string() : std::to_string(user) + ":") +
+           (shown.empty() ? std::string(reportWords(ReportWords::BlankName)) : shown);
 }
 
 std::string directoryProblemSentence(const cpm::Problem& problem) {

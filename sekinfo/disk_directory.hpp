@@ -47,7 +47,7 @@ struct RawDirectoryFormat {
                                                         const ImageSurvey& survey, const std::string& image,
                                                         const std::string& folder);
 
-// "0:NAME.EXT", the user left out for a deleted file.
+// "0:NAME.EXT", the user left out for a deleted file; a name of spaces said to be blank.
 [[nodiscard]] std::string fileText(std::uint8_t user, const cpm::FileName& name);
 
 // The sentence of a directory fault, with what it names filled in.

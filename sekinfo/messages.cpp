@@ -89,7 +89,7 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 15> kReportWords{{
+constexpr std::array<Words<ReportWords>, 16> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
@@ -108,6 +108,7 @@ constexpr std::array<Words<ReportWords>, 15> kReportWords{{
     {ReportWords::RawFormatByRecord, "format-record", "files, read as libdsk's %1 format, which its first sector's format record gives:"},
     {ReportWords::RawFormatByListing, "only-listing",
      "files, read as libdsk's %1 format, the one format of this size whose directory lists files without a fault:"},
+    {ReportWords::BlankName, "blank-name", "(blank name)"},
 }};
 
 constexpr std::array<Words<cpm::ProblemKind>, 10> kDirectoryProblems{{

@@ -60,6 +60,7 @@ enum class ReportWords {
     DirectoryUnreadable,
     RawFormatByRecord,   // of a RAW image's CP/M directory; "%1" the format's name
     RawFormatByListing,
+    BlankName,  // a file name of spaces
 };
 [[nodiscard]] std::string_view reportWords(ReportWords words);
 [[nodiscard]] std::string_view reportWordsName(ReportWords words);
