@@ -101,7 +101,7 @@ constexpr std::array<Words<ReportWords>, 16> kReportWords{{
     {ReportWords::BytesShort, "bytes-short", "the file is %1 bytes short of it"},
     {ReportWords::BytesOver, "bytes-over", "the file has %1 bytes more than it"},
     {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
-    {ReportWords::CopyFiles, "copy-files", "cpmtools copies the files out: "},
+    {ReportWords::CopyFiles, "copy-files", "cpmtools copies the files out, into a folder made first: "},
     {ReportWords::NotCpmDirectory, "not-cpm-directory",
      "no CP/M directory: one entry in use in four or more holds bytes no CP/M writes"},
     {ReportWords::DirectoryUnreadable, "directory-unreadable", "no CP/M directory: not one of its sectors can be read"},
