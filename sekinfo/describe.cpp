@@ -42,9 +42,7 @@ public:
         return survey_.diskInfo(bytes, disk, inImage) && peel_.diskInfo(bytes, disk, inImage) &&
                sectors_.diskInfo(bytes, disk, inImage);
     }
-    bool layout(const dsk::ImageLayout& layout) override {
-        return survey_.layout(layout) && peel_.layout(layout) && sectors_.layout(layout);
-    }
+    bool layout(const dsk::ImageLayout& layout) override { return survey_.layout(layout) && peel_.layout(layout); }
     bool trackBlock(const dsk::TrackBlockVisit& visit) override {
         return survey_.trackBlock(visit) && peel_.trackBlock(visit) && sectors_.trackBlock(visit);
     }
