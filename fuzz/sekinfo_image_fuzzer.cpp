@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json facts = Json::parse(json.out, nullptr, false);
     expectTrue(!facts.is_discarded(), "valid JSON", json.out);
     expectEqualText("the file named", facts.value("file", std::string()), file.string());
+    if (facts.contains("directory")) {
+        // The keys other programs read, exactly; no more entries in use than the directory holds.
+        const Json& directory = facts.at("directory");
+        std::vector<std::string> keys;
+        for (const auto& item : directory.items()) keys.push_back(item.key());
+        // The library keeps an object's keys in order of their names.
+        expectTrue(keys == std::vector<std::string>{"deleted", "entries_total", "entries_used", "files", "free_bytes", "problems"},
+                   "the directory's keys", directory.dump());
+        expectTrue(directory.at("entries_used").get<double>() <= directory.at("entries_total").get<double>(),
+                   "entries used of those there are", directory.dump());
+    }
     expectEqualBytes("the file is unchanged", readBytes(file), image);
 
     const Json peel = facts.value("sekpeel", Json::object());
