@@ -2,6 +2,7 @@
 #pragma once
 
 #include "checksums.hpp"
+#include "disk_directory.hpp"
 #include "disk_formats.hpp"
 #include "format_naming.hpp"
 #include "image_survey.hpp"
@@ -37,6 +38,9 @@ struct FileReport {
     std::vector<std::string> listCommand;     // cpmls of the numeric-order RAW, or of the image, where it is vouched for
     bool listsImage = false;                  // the cpmls command reads the image itself
     std::optional<Checksums> checksums;       // where every byte of the file was read
+    std::optional<cpm::Directory> directory;  // where the disk's format holds a CP/M file system
+    std::optional<RawDirectoryFormat> rawDirectoryFormat;  // a RAW image's, where it can be told
+    std::vector<std::string> copyCommand;     // cpmcp of the image's files, where cpmtools reads them so
 };
 
 enum class DescribeStatus { Described, CannotOpen, ReadError };

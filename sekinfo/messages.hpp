@@ -6,6 +6,7 @@
 #include "raw_losses.hpp"
 #include "track_layouts.hpp"
 #include "cli/message_text.hpp"
+#include "cpm/directory.hpp"
 
 #include <span>
 #include <string_view>
@@ -75,7 +76,17 @@ enum class ReportWords {
     BriefNone,      // a cell without a value
     BriefMixed,     // tracks of more than one geometry
     BriefNothing,   // a RAW image loses nothing but the headers
+    CopyFiles,   // before the cpmcp command of the image's files
+    NotCpmDirectory,
+    DirectoryUnreadable,
+    RawFormatByRecord,   // of a RAW image's CP/M directory; "%1" the format's name
+    RawFormatByListing,
+    BlankName,  // a file name of spaces
 };
 [[nodiscard]] std::string_view reportWords(ReportWords words);
+[[nodiscard]] std::string_view reportWordsName(ReportWords words);
+// A fault of a CP/M directory; "%1" and "%2" stand for what it names.
+[[nodiscard]] std::string_view directoryProblemText(cpm::ProblemKind kind);
+[[nodiscard]] std::string_view directoryProblemName(cpm::ProblemKind kind);
 
 }  // namespace sekinfo

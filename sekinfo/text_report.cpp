@@ -2,6 +2,8 @@
 #include "joined.hpp"
 #include "reports.hpp"
 
+#include "directory_report.hpp"
+
 #include "file_names.hpp"
 #include "cli/hex_text.hpp"
 #include "cli/option_ranges.hpp"
@@ -295,6 +297,7 @@ void writeDsk(std::ostream& out, const FileReport& report) {
         }
     }
     writeDiskFormat(out, report);
+    writeDirectoryText(out, report);
     writeLosses(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
@@ -366,6 +369,7 @@ void writeRaw(std::ostream& out, const FileReport& report) {
     } else {
         out << "  other geometries sekpack accepts of this size: " << facts.others.size() << '\n';
     }
+    writeDirectoryText(out, report);
 }
 
 void writeChecksums(std::ostream& out, const FileReport& report) {
