@@ -16,6 +16,7 @@ struct CpmParameters {
     std::uint16_t blockSize = 0;         // bytes of an allocation block
     std::uint16_t directoryEntries = 0;  // 32-byte entries in the directory's blocks
     std::uint8_t reservedTracks = 0;     // system tracks before the first block
+    std::string_view cpmtoolsName;       // cpmtools' name of the format; empty where it has none
 };
 
 struct DiskFormat {

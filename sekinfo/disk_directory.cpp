@@ -10,27 +10,11 @@
 #include <array>
 
 namespace sekinfo {
-namespace {
-
-std::string_view tableName(NamedFormat format) {
-    switch (format) {
-    case NamedFormat::CpcData: return "cpcdata";
-    case NamedFormat::CpcSystem: return "cpcsys";
-    case NamedFormat::PlusThreeRecord:
-    case NamedFormat::PlusThreeDefault: return "pcw180";
-    case NamedFormat::Pcw720: return "pcw720";
-    case NamedFormat::IbmBoot: break;
-    }
-    return {};
-}
-
-}  // namespace
-
 std::optional<cpm::DiskParameters> directoryParameters(NamedFormat format, const FirstSector& lowestSector) {
     if (format == NamedFormat::PlusThreeRecord || format == NamedFormat::Pcw720) {
         if (auto fromRecord = cpm::parametersFromFormatRecord(lowestSector)) return fromRecord;
     }
-    const dsk::DiskFormat* row = dsk::findDiskFormat(tableName(format));
+    const dsk::DiskFormat* row = formatRowOf(format);
     return row ? cpm::parametersOf(*row) : std::nullopt;
 }
 

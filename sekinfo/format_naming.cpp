@@ -28,16 +28,23 @@ bool ibmSectorCount(std::size_t count) { return std::find(kIbmSectors.begin(), k
 
 }  // namespace
 
-NamedFormatLayout layoutOf(NamedFormat format) {
+const dsk::DiskFormat* formatRowOf(NamedFormat format) {
     switch (format) {
-    case NamedFormat::CpcData: return {0xC1, kFormatSectors, 40, 1, "cpcdata", 0};
-    case NamedFormat::CpcSystem: return {0x41, kFormatSectors, 40, 1, "cpcsys", 2};
+    case NamedFormat::CpcData: return dsk::findDiskFormat("cpcdata");
+    case NamedFormat::CpcSystem: return dsk::findDiskFormat("cpcsys");
     case NamedFormat::PlusThreeRecord:
-    case NamedFormat::PlusThreeDefault: return {0x01, kFormatSectors, 40, 1, "pcw", 1};
-    case NamedFormat::Pcw720: return {0x01, kFormatSectors, 80, 2, "cf2dd", 1};
-    case NamedFormat::IbmBoot: return {0x01, 0, 0, 0, "", 0};
+    case NamedFormat::PlusThreeDefault: return dsk::findDiskFormat("pcw180");
+    case NamedFormat::Pcw720: return dsk::findDiskFormat("pcw720");
+    case NamedFormat::IbmBoot: break;  // 8, 9, 15 or 18 sectors: one of several rows
     }
-    return {};
+    return nullptr;
+}
+
+NamedFormatLayout layoutOf(NamedFormat format) {
+    const dsk::DiskFormat* row = formatRowOf(format);
+    if (!row) return {0x01, 0, 0, 0, {}, 0};
+    return {row->firstSector, static_cast<std::size_t>(row->geometry.sectors), static_cast<std::size_t>(row->geometry.tracks),
+            static_cast<std::size_t>(row->geometry.sides()), row->cpm.cpmtoolsName, row->cpm.reservedTracks};
 }
 
 std::optional<std::size_t> lowestSectorEntry(const TrackBlockSurvey& block0) {

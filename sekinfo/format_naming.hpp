@@ -3,6 +3,8 @@
 #pragma once
 
 #include "image_survey.hpp"
+
+#include "dsk/disk_formats.hpp"
 #include "peel_prediction.hpp"
 
 #include <array>
@@ -25,12 +27,16 @@ enum class NamedFormat {
 inline constexpr std::size_t kNamedSectorSize = 512;
 using FirstSector = std::array<std::uint8_t, kNamedSectorSize>;
 
-// The format's layout: every track of it holds these sector numbers, 512 bytes each.
+// The row of the common formats' table the disk's format is, where it is one of them.
+[[nodiscard]] const dsk::DiskFormat* formatRowOf(NamedFormat format);
+
+// The format's layout, as its row gives it: every track of it holds these sector numbers, 512
+// bytes each.
 struct NamedFormatLayout {
     std::uint8_t firstSector = 0;
-    std::size_t sectors = 9;
-    std::size_t tracks = 40;
-    std::size_t sides = 1;
+    std::size_t sectors = 0;
+    std::size_t tracks = 0;
+    std::size_t sides = 0;
     std::string_view cpmtoolsName;  // empty where cpmtools has no format for it
     std::size_t directoryTrack = 0;  // the first after the reserved tracks, where CP/M's directory begins
 };
