@@ -3,6 +3,7 @@
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
+#include "dsk/disk_formats.hpp"
 #include "dsk/disk_info.hpp"
 #include "sekinfo/describe.hpp"
 #include "sekinfo/disk_formats.hpp"
@@ -533,6 +534,33 @@ TEST(SekinfoReports, SameGeometryKeepsSectorNumbersAndOrdersNameEveryTrack) {
         for (const auto& span : why["places"]) places.emplace_back(span["tracks"][0], span["tracks"][1]);
     }
     EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{1, 8}, {10, 17}, {19, 19}}));
+}
+
+// A RAW image of 42 CPC tracks gets the --format command with -t42; one shorter than every format
+// (mkfs.cpm writes 25600 bytes of an empty CPC data disk) gets every format, padded, and no
+// "nearest" that would point a CPC user at a PC format.
+TEST(SekinfoReports, RawImagesOfNoCommonSize) {
+    TempFolder folder;
+    writeFile(folder / "d42.raw", Bytes(193536, 0xE5));
+    writeFile(folder / "short.raw", Bytes(25600, 0xE5));
+    const nlohmann::json d42 = nlohmann::json::parse(runSekinfo({"--json", "d42.raw"}, folder.path()).out);
+    std::vector<std::string> commands;
+    for (const auto& format : d42.value("other_track_counts", nlohmann::json::array())) {
+        const auto words = format["command"].get<std::vector<std::string>>();
+        commands.push_back(words[1] + " " + words[2]);
+    }
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "--format=cpcdata -t42"), commands.end());
+    EXPECT_NE(runSekinfo({"d42.raw"}, folder.path()).out.find(
+                  "3″ 180K, data format (Amstrad CPC), libdsk cpcdata, 42 tracks (193536 bytes): sekpack --format=cpcdata -t42 d42.raw d42.dsk\n"),
+              std::string::npos);
+    const nlohmann::json shortRaw = nlohmann::json::parse(runSekinfo({"--json", "short.raw"}, folder.path()).out);
+    EXPECT_FALSE(shortRaw.contains("nearest"));
+    ASSERT_TRUE(shortRaw.contains("padded"));
+    EXPECT_EQ(shortRaw["padded"].size(), dsk::diskFormats().size());
+    const std::string text = runSekinfo({"short.raw"}, folder.path()).out;
+    EXPECT_NE(text.find("  shorter than every common disk format; each holds it with the bytes it lacks written as the filler byte:\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("sekpack --format=cpcdata short.raw short.dsk\n"), std::string::npos);
 }
 
 // Tracks of one rule take one line: a skew (each track's order turned by one step more), two
