@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exit_status.hpp"
+#include "io/target_fate.hpp"
 
 #include <span>
 #include <string_view>
@@ -15,5 +16,10 @@ struct StatusText {
 [[nodiscard]] StatusText statusText(ExitStatus status);
 [[nodiscard]] std::span<const std::string_view> bannerLines();
 [[nodiscard]] std::span<const std::string_view> usageLines();
+
+// What became of the target, on standard error: when a signal ends the run, and after a failure
+// where the status alone does not say it. "%1" stands for the target, "%2" for the file that
+// holds its old bytes; empty where there is nothing to say.
+[[nodiscard]] std::string_view fateText(io::TargetFate fate);
 
 }  // namespace sekpeel
