@@ -9,7 +9,8 @@ namespace {
 
 std::array<std::uint8_t, 64 * 1024> copyBuffer{};
 
-// Copies the first `size` bytes of one file into another at the same places.
+}  // namespace
+
 bool copyBytes(Handle from, Handle into, std::uint64_t size) {
     for (std::uint64_t at = 0; at < size;) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, copyBuffer.size()));
@@ -20,8 +21,6 @@ bool copyBytes(Handle from, Handle into, std::uint64_t size) {
     return true;
 }
 
-}  // namespace
-
 InPlaceResult writeInPlace(const Target& target, Handle from, Handle into) {
     const std::optional<std::uint64_t> size = fileLength(from);
     const std::optional<std::uint64_t> oldSize = fileLength(into);
@@ -30,14 +29,16 @@ InPlaceResult writeInPlace(const Target& target, Handle from, Handle into) {
     if (backup.made != Backup::Made::Yes) return {};
     const bool written = (*size <= *oldSize || setRoomAside(into, *size) != Room::NoRoom) &&
                          copyBytes(from, into, *size) && setLength(into, *size) && flushToDisk(into);
-    if (written) {
+    // An image that went into a file no name leads to any more is in no file at all.
+    const bool stillNamed = written && nameLeadsTo(target, into);
+    if (stillNamed) {
         dropBackup(target, backup);
         return {InPlace::Written, {}};
     }
     const bool putBack = copyBytes(backup.file.get(), into, *oldSize) && setLength(into, *oldSize) && flushToDisk(into);
     if (!putBack) return {InPlace::OldBytesKept, backup.shown};
     dropBackup(target, backup);
-    return {};
+    return {written ? InPlace::NameTaken : InPlace::Failed, {}};
 }
 
 }  // namespace io::platform

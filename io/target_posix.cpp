@@ -4,6 +4,7 @@
 #include "platform_file.hpp"
 #include "target_fate.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -441,11 +442,11 @@ CommitResult commitTarget(Target& target) {
             result.outcome = Committed::Done;
         } else if (route == Route::NotTaken) {
             const InPlaceResult inPlace = writeInPlace(target, target.image.get(), target.replaced.get());
-            if (inPlace.outcome == InPlace::Written) {
-                // The name may have gone to another file while the image was written.
-                result.outcome = nameLeadsTo(target, target.replaced.get()) ? Committed::Done : Committed::NameTaken;
-            } else if (inPlace.outcome == InPlace::OldBytesKept) {
-                result = {Committed::OldBytesKept, inPlace.keptIn};
+            switch (inPlace.outcome) {
+            case InPlace::Written: result.outcome = Committed::Done; break;
+            case InPlace::Failed: break;
+            case InPlace::NameTaken: result.outcome = Committed::NameTaken; break;
+            case InPlace::OldBytesKept: result = {Committed::OldBytesKept, inPlace.keptIn}; break;
             }
         }
     }
@@ -484,28 +485,20 @@ Backup backUp(const Target& target, std::uint64_t size) {
         return backup;
     }
     const int folder = descriptor(target.newFolder);
+    const std::string base = target.place.empty() ? "target" : target.place;
     // Made without a name where it can be, and named only once whole, so that a name never leads
-    // to part of the old bytes.
-    backup.file = createUnnamedFile(folder);
-    const bool unnamed = static_cast<bool>(backup.file);
-    if (!unnamed) backup.file = createHiddenFile(folder, target.place.empty() ? "target" : target.place, backup.name);
-    if (!backup.file) return backup;
-    std::array<std::uint8_t, 64 * 1024> buffer{};
-    bool copied = true;
-    for (std::uint64_t at = 0; copied && at < size;) {
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, buffer.size()));
-        const std::span<std::uint8_t> part = std::span(buffer).first(want);
-        copied = readAt(fd, at, part) == static_cast<std::int64_t>(want) && writeAt(backup.file.get(), at, part);
-        at += want;
-    }
-    copied = copied && flushToDisk(backup.file.get()) &&
-             (!unnamed || nameUnnamedFile(descriptor(backup.file), folder, target.place.empty() ? "target" : target.place, backup.name));
-    if (!copied) {
+    // to part of the old bytes; else made under its name from the start.
+    for (const bool unnamed : {true, false}) {
+        backup.file = unnamed ? createUnnamedFile(folder) : createHiddenFile(folder, base, backup.name);
+        if (!backup.file) continue;
+        const bool copied = copyBytes(fd, backup.file.get(), size) && flushToDisk(backup.file.get()) &&
+                            (!unnamed || nameUnnamedFile(descriptor(backup.file), folder, base, backup.name));
+        if (copied) break;
         if (!unnamed && !backup.name.empty()) (void)::unlinkat(folder, backup.name.c_str(), 0);
         backup.file.reset();
         backup.name.clear();
-        return backup;
     }
+    if (!backup.file) return backup;
     // The name itself must survive a crash of the system as well.
     const int folderForFlush = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderForFlush >= 0) {
