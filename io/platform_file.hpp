@@ -57,8 +57,9 @@ struct Target {
 };
 
 // Opens descriptors 0, 1 and 2 on the null device where they are closed, so that no file opened
-// later takes the place of a standard stream. Called before any file is opened.
-void keepStandardStreamsOpen();
+// later takes the place of a standard stream. Called before any file is opened; true where
+// standard output was closed, so that nothing written to it reaches anyone.
+[[nodiscard]] bool keepStandardStreamsOpen();
 
 // Opens the target for writing, creating it when there is none; nothing is cut or written.
 // Refuses directories, `source` itself under any name (a hard or symbolic link included), the

@@ -64,13 +64,16 @@ FileKind kindOfFile(const char* path) {
 
 bool canPosition(Handle handle) { return ::lseek(descriptor(handle), 0, SEEK_CUR) >= 0; }
 
-void keepStandardStreamsOpen() {
+bool keepStandardStreamsOpen() {
+    bool outputClosed = false;
     for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
+        outputClosed = outputClosed || stream == STDOUT_FILENO;
         // The lowest free descriptor is the one closed.
         const int fd = ::open("/dev/null", O_RDWR);
         if (fd >= 0 && fd != stream) (void)::close(fd);
     }
+    return outputClosed;
 }
 
 std::int64_t readAt(Handle handle, std::uint64_t offset, std::span<std::uint8_t> buffer) {

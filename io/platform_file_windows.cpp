@@ -185,7 +185,7 @@ FileKind kindOfFile(const char* path) {
 bool canPosition(Handle handle) { return isDisk(native(handle)); }
 
 // A standard handle that is closed is never given to a file opened later, unlike a descriptor.
-void keepStandardStreamsOpen() {}
+bool keepStandardStreamsOpen() { return false; }
 
 std::optional<Target> openTarget(const char* path, std::optional<Handle> source) {
     // Open without creating or cutting first: an existing file is replaced only at the end.

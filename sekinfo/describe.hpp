@@ -36,7 +36,7 @@ struct FileReport {
     std::vector<std::string> listCommand;     // cpmls of the numeric-order RAW, where it is vouched for
 };
 
-enum class DescribeStatus { Described, CannotOpen, ReadError };
+enum class DescribeStatus { Described, CannotOpen, ReadError, LongerThanAnyImage };
 
 struct FileDescription {
     DescribeStatus status = DescribeStatus::Described;

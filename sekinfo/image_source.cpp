@@ -67,18 +67,19 @@ dsk::ImageBytes::Read ImageSource::readAt(std::uint64_t offset, std::span<std::u
     return {false, done + read.delivered};
 }
 
-bool ImageSource::readToEnd() {
-    if (!stream_) return true;
-    if (!holdUpTo(kHeldBytes)) return false;
+ImageSource::StreamEnd ImageSource::readToEnd() {
+    if (!stream_) return StreamEnd::Ended;
+    if (!holdUpTo(kHeldBytes)) return StreamEnd::ReadError;
     std::array<std::uint8_t, kChunk> chunk{};
     while (!ended_) {
+        if (streamed_ > kLongestImage) return StreamEnd::TooLong;
         file_.seek(streamed_);
         const io::ReadResult read = file_.read(chunk);
-        if (read.failed) return false;
+        if (read.failed) return StreamEnd::ReadError;
         streamed_ += read.delivered;
         ended_ = read.delivered < chunk.size();
     }
-    return true;
+    return streamed_ > kLongestImage ? StreamEnd::TooLong : StreamEnd::Ended;
 }
 
 std::optional<std::uint64_t> ImageSource::length() const {
