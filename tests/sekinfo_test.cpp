@@ -401,8 +401,9 @@ TEST(SekinfoStreams, LostReportsAndEndlessStreamsAreFailures) {
         {"\"$0\" --json image > /dev/full", 3, lost},
         {"\"$0\" --version > /dev/full", 3, lost},
         {"\"$0\" image >&-", 3, lost},
-        // The reader is gone before the report is written. (timeout: a run that reads forever fails.)
+        // The reader is gone before the report is written.
         {"{ sleep 0.3; \"$0\" image; echo $? >&2; } | :", 0, lost + "3\n"},
+        // Under a timeout, so that a run that reads forever fails rather than hangs.
         {"cat /dev/zero | timeout 5 \"$0\" /dev/stdin", 1, endless},
         {"yes | timeout 5 \"$0\" /dev/stdin", 1, endless},
         {"cat /dev/urandom | timeout 5 \"$0\" --json /dev/stdin > /dev/null", 1, endless},
