@@ -381,9 +381,8 @@ Opening openOnce(const char* path, std::optional<Handle> source, Target& target)
         target.folder = std::move(opened.place->folder);
         target.place = opened.place->name;
         target.named = idOf(status);
-    } else if (opened.place && !opened.created && S_ISREG(status.st_mode) &&
-               idOfName(descriptor(opened.place->folder), opened.place->name)) {
-        // Another file took the name while this run waited for the lock.
+    } else if (opened.place && !opened.created && S_ISREG(status.st_mode)) {
+        // Another file took the name, or none has it any more, while this run waited for the lock.
         return Opening::NameMoved;
     }
     // Devices and pipes are written in place, and so is a file this run created.

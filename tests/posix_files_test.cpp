@@ -187,7 +187,8 @@ TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
                                        "kill -TERM $p; wait $p; echo $?",
                                        folder.path());
     EXPECT_EQ(result.out, "143\n") << "ended by SIGTERM";
-    EXPECT_EQ(result.err, "sekpack: interrupted; out.dsk is kept as it was\n");
+    // The shell may add its own word on how its job ended.
+    EXPECT_TRUE(result.err.starts_with("sekpack: interrupted; out.dsk is kept as it was\n")) << result.err;
     EXPECT_TRUE(sameBytes(readFile(folder / "out.dsk"), old));
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"in.raw", "in.dsk", "large.raw", "fifo", "out.dsk"}));
 }
