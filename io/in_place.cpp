@@ -1,6 +1,8 @@
 // The in-place route of a replacement, written once over the platform's small calls.
 #include "in_place.hpp"
 
+#include "target_fate.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -39,6 +41,25 @@ InPlaceResult writeInPlace(const Target& target, Handle from, Handle into) {
     if (!putBack) return {InPlace::OldBytesKept, backup.shown};
     dropBackup(target, backup);
     return {written ? InPlace::NameTaken : InPlace::Failed, {}};
+}
+
+CommitResult committedInPlace(const InPlaceResult& result) {
+    switch (result.outcome) {
+    case InPlace::Written: return {Committed::Done, {}};
+    case InPlace::Failed: return {Committed::Failed, {}};
+    case InPlace::NameTaken: return {Committed::NameTaken, {}};
+    case InPlace::OldBytesKept: return {Committed::OldBytesKept, result.keptIn};
+    }
+    return {};
+}
+
+void noteReplacement(const CommitResult& result) {
+    switch (result.outcome) {
+    case Committed::Done: setTargetFate(TargetFate::HoldsWholeImage); break;
+    case Committed::Failed: setTargetFate(TargetFate::KeptAsItWas); break;
+    case Committed::NameTaken: setTargetFate(TargetFate::NameTaken); break;
+    case Committed::OldBytesKept: setTargetFate(TargetFate::OldBytesKept, result.keptIn); break;
+    }
 }
 
 }  // namespace io::platform

@@ -29,4 +29,10 @@ struct InPlaceResult {
 // copy keeps its name.
 [[nodiscard]] InPlaceResult writeInPlace(const Target& target, Handle from, Handle into);
 
+// What an in-place write means for the replacement as a whole.
+[[nodiscard]] CommitResult committedInPlace(const InPlaceResult& result);
+
+// Records what a replacement that ended with `result` left of the target.
+void noteReplacement(const CommitResult& result);
+
 }  // namespace io::platform

@@ -440,22 +440,11 @@ CommitResult commitTarget(Target& target) {
         if (route == Route::Done) {
             result.outcome = Committed::Done;
         } else if (route == Route::NotTaken) {
-            const InPlaceResult inPlace = writeInPlace(target, target.image.get(), target.replaced.get());
-            switch (inPlace.outcome) {
-            case InPlace::Written: result.outcome = Committed::Done; break;
-            case InPlace::Failed: break;
-            case InPlace::NameTaken: result.outcome = Committed::NameTaken; break;
-            case InPlace::OldBytesKept: result = {Committed::OldBytesKept, inPlace.keptIn}; break;
-            }
+            result = committedInPlace(writeInPlace(target, target.image.get(), target.replaced.get()));
         }
     }
     closeAll(target);
-    switch (result.outcome) {
-    case Committed::Done: setTargetFate(TargetFate::HoldsWholeImage); break;
-    case Committed::Failed: setTargetFate(TargetFate::KeptAsItWas); break;
-    case Committed::NameTaken: setTargetFate(TargetFate::NameTaken); break;
-    case Committed::OldBytesKept: setTargetFate(TargetFate::OldBytesKept, result.keptIn); break;
-    }
+    noteReplacement(result);
     return result;
 }
 

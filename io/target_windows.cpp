@@ -225,23 +225,12 @@ CommitResult commitTarget(Target& target) {
         done = done && target.replaced && target.image;
     }
     if (done) {
-        const InPlaceResult inPlace = writeInPlace(target, target.image.get(), target.replaced.get());
-        switch (inPlace.outcome) {
-        case InPlace::Written: result.outcome = Committed::Done; break;
-        case InPlace::Failed: break;
-        case InPlace::NameTaken: result.outcome = Committed::NameTaken; break;
-        case InPlace::OldBytesKept: result = {Committed::OldBytesKept, inPlace.keptIn}; break;
-        }
+        result = committedInPlace(writeInPlace(target, target.image.get(), target.replaced.get()));
     }
     target.image.reset();
     if (target.replaced && !target.replaced.close() && result.outcome == Committed::Done) result.outcome = Committed::Failed;
     (void)DeleteFileA(target.newFile.c_str());
-    switch (result.outcome) {
-    case Committed::Done: setTargetFate(TargetFate::HoldsWholeImage); break;
-    case Committed::Failed: setTargetFate(TargetFate::KeptAsItWas); break;
-    case Committed::NameTaken: setTargetFate(TargetFate::NameTaken); break;
-    case Committed::OldBytesKept: setTargetFate(TargetFate::OldBytesKept, result.keptIn); break;
-    }
+    noteReplacement(result);
     return result;
 }
 
