@@ -54,6 +54,7 @@ for image in "${images[@]}"; do
   read -r name format t s l bytes <<<"$image"
   head -c "$bytes" /dev/urandom >"$name.raw"
   "$sekpack" "$t" "$s" "$l" "$name.raw" "$name.dsk" >/dev/null
+  "$sekpack" --standard "$t" "$s" "$l" "$name.raw" "$name.std.dsk" >/dev/null
 done
 head -c $((20 * 5 * 128)) /dev/urandom >smallest.raw
 "$sekpack" -o -t20 -s5 -l0 smallest.raw smallest.dsk >/dev/null
@@ -74,6 +75,7 @@ for ((round = 1; round <= rounds; ++round)); do
       -n sekpack "$sekpack $t $s $l $name.raw out" \
       -n dsktrans_pack "dsktrans -itype raw -format $format -otype edsk $name.raw out" \
       -n sekpeel "$sekpeel $name.dsk out" \
+      -n sekpeel_standard "$sekpeel --standard $name.std.dsk out" \
       -n dsktrans_peel "dsktrans -itype edsk -format $format -otype raw $name.dsk out" \
       >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
     awk -F, -v image="$name" -v round="$round" 'NR > 1 { print image "\t" round "\t" $1 "\t" $4 }' round.csv >>times.tsv
@@ -106,15 +108,17 @@ for _ in 1 2 3 4 5; do
   echo "pack_large $(peak_kib "$sekpack" -t102 -s29 -l3 largest.raw out)" >>rss.tsv
   echo "peel_small $(peak_kib "$sekpeel" smallest.dsk out)" >>rss.tsv
   echo "peel_large $(peak_kib "$sekpeel" largest.dsk out)" >>rss.tsv
+  echo "peel_standard_large $(peak_kib "$sekpeel" --standard largest.std.dsk out)" >>rss.tsv
 done
 median_rss() { awk -v wanted="$1" '$1 == wanted { print $2 }' rss.tsv | median_of; }
 pack_small=$(median_rss pack_small)
 pack_large=$(median_rss pack_large)
 peel_small=$(median_rss peel_small)
 peel_large=$(median_rss peel_large)
+peel_standard_large=$(median_rss peel_standard_large)
 
 awk -F'\t' -v pack_small="$pack_small" -v pack_large="$pack_large" \
-    -v peel_small="$peel_small" -v peel_large="$peel_large" '
+    -v peel_small="$peel_small" -v peel_large="$peel_large" -v peel_standard_large="$peel_standard_large" '
 function median(list,    values, n, i, j, swap) {
   n = split(list, values, " ")
   for (i = 2; i <= n; ++i) {
@@ -144,6 +148,9 @@ END {
       packVs = packVs " " time[image, round, "dsktrans_pack"] / time[image, round, "sekpack"]
       peelVs = peelVs " " time[image, round, "dsktrans_peel"] / time[image, round, "sekpeel"]
     }
+    standardVs = ""
+    for (round in rounds) standardVs = standardVs " " time[image, round, "sekpeel_standard"] / time[image, round, "sekpeel"]
+    standard[image] = median(standardVs)
     existingPack = ""; existingPeel = ""; syncs = ""
     for (round in rounds) {
       floor = time[image, round, "cp_sync"] - time[image, round, "sh"]
@@ -170,12 +177,17 @@ END {
       ratio[image, "sekpack_existing"], ratio[image, "sekpeel_existing"]
   }
   print ""
+  print "sekpeel --standard on the standard image of the same disk, over sekpeel on the Extended one"
+  print ""
+  for (k = 1; k <= 2; ++k) printf "| %s | %.2f x |\n", label[order[k]], standard[order[k]]
+  print ""
   print "Peak memory (maximum resident set, KiB)"
   print ""
   print "| program | 20 x 1 x 5 x 128 | 102 x 2 x 29 x 1024 | difference |"
   print "|---|---|---|---|"
   printf "| sekpack | %d | %d | %d |\n", pack_small, pack_large, pack_large - pack_small
   printf "| sekpeel | %d | %d | %d |\n", peel_small, peel_large, peel_large - peel_small
+  printf "| sekpeel --standard | | %d | |\n", peel_standard_large
   print ""
   check("sekpack within 1.05 x of cp on the largest image, new target", ratio["largest", "sekpack"] <= 1.05)
   check("sekpeel within 1.05 x of cp on the largest image, new target", ratio["largest", "sekpeel"] <= 1.05)
@@ -185,6 +197,8 @@ END {
     check("sekpack faster than dsktrans, " label[order[k]], versus[order[k], "pack"] > 1)
     check("sekpeel faster than dsktrans, " label[order[k]], versus[order[k], "peel"] > 1)
   }
+  check("sekpeel --standard as fast as sekpeel on the largest image (within 1.05 x)", standard["largest"] <= 1.05)
+  check("sekpeel --standard peak memory that of sekpeel (within 100 KiB)", peel_standard_large - peel_large <= 100)
   check("sekpack peak memory the same for smallest and largest (within 100 KiB)", pack_large - pack_small <= 100 && pack_small - pack_large <= 100)
   check("sekpeel peak memory the same for smallest and largest (within 100 KiB)", peel_large - peel_small <= 100 && peel_small - peel_large <= 100)
   exit missed ? 1 : 0

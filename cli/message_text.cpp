@@ -3,18 +3,25 @@
 
 namespace cli {
 
-std::string fillIn(std::string_view text, std::string_view first, std::string_view second) {
+std::string fillIn(std::string_view text, std::span<const std::string_view> values) {
     std::string filled;
-    filled.reserve(text.size() + first.size() + second.size());
+    filled.reserve(text.size() + 32);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-            filled += text[i + 1] == '1' ? first : second;
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const std::size_t slot = static_cast<std::size_t>(next - '1');
+        if (text[i] == '%' && next >= '1' && next <= '9' && slot < values.size()) {
+            filled += values[slot];
             ++i;
         } else {
             filled += text[i];
         }
     }
     return filled;
+}
+
+std::string fillIn(std::string_view text, std::string_view first, std::string_view second) {
+    const std::string_view values[] = {first, second};
+    return fillIn(text, values);
 }
 
 }  // namespace cli

@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view kDiskInfoMagic{"EXTENDED CPC DSK File\r\nDisk-Info\r\n", 34};
 static_assert(kDiskInfoMagic.size() == 34);
+constexpr std::string_view kStandardMagic{"MV - CPCEMU Disk-File\r\nDisk-Info\r\n", 34};
+static_assert(kStandardMagic.size() == 34);
 // What every standard DSK image begins with, however its writer goes on ("MV - CPCEMU Disk-File",
 // "MV - CPC Disk-File", "MV - CPCEMU +3 Disk Image").
 constexpr std::string_view kAnyDskSignature{"MV - CPC"};
@@ -29,11 +31,16 @@ static_assert(kTrackSizeTableOffset + kMaxTrackBlocks == kBlockSize);
 
 void encodeDiskInfo(const DiskInfoBlock& info, Block& block) {
     block.fill(0);
-    std::copy(kDiskInfoMagic.begin(), kDiskInfoMagic.end(), block.begin() + kMagicOffset);
+    const std::string_view magic = info.standardTrackSize ? kStandardMagic : kDiskInfoMagic;
+    std::copy(magic.begin(), magic.end(), block.begin() + kMagicOffset);
     const auto creator = info.creator.substr(0, kCreatorLength);
     std::copy(creator.begin(), creator.end(), block.begin() + kCreatorOffset);
     block[kTracksOffset] = info.tracks;
     block[kSidesOffset] = info.sides;
+    if (info.standardTrackSize) {
+        putLe16(block, kStandardTrackSizeOffset, *info.standardTrackSize);
+        return;
+    }
     std::copy(info.trackSizes.begin(), info.trackSizes.end(), block.begin() + kTrackSizeTableOffset);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -18,9 +19,13 @@ struct DiskInfoBlock {
     std::uint8_t tracks = 0;   // per side
     std::uint8_t sides = 0;
     TrackSizeTable trackSizes{};  // in units of 256 bytes, one per track block
+    // Given: a standard image ("MV - CPCEMU"), every track block this many bytes long, and no
+    // track size table.
+    std::optional<std::uint16_t> standardTrackSize;
 };
 
-// Fills all 256 bytes; every byte not named by the record is zero.
+// Fills all 256 bytes; every byte not named by the record is zero. A standard image gets its
+// magic and its one track size; its table bytes stay zero.
 void encodeDiskInfo(const DiskInfoBlock& info, Block& block);
 
 struct DecodedDiskInfo {
@@ -34,6 +39,17 @@ struct DecodedDiskInfo {
 };
 
 [[nodiscard]] DecodedDiskInfo decodeDiskInfo(const Block& block);
+
+// The two kinds of DSK image: an Extended one lists each track block's length in its track size
+// table; a standard one ("MV - CPC") gives every track block the one length at 0x32-0x33.
+enum class ImageFormat { Extended, Standard };
+
+// The kind a decoded header begins as; none for a file that is no DSK image.
+[[nodiscard]] constexpr std::optional<ImageFormat> imageFormatOf(const DecodedDiskInfo& info) {
+    if (info.magicMatches) return ImageFormat::Extended;
+    if (info.standardMagicMatches) return ImageFormat::Standard;
+    return std::nullopt;
+}
 
 // Track block count of a decoded header; may exceed the 204 the table can place.
 [[nodiscard]] constexpr std::size_t trackBlockCount(const DecodedDiskInfo& info) {

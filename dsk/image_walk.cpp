@@ -2,7 +2,6 @@
 #include "image_walk.hpp"
 
 #include "limits.hpp"
-#include "track_block.hpp"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +21,9 @@ Got readAt(ImageBytes& image, std::uint64_t offset, std::span<std::uint8_t> into
 
 class Walk {
 public:
-    Walk(ImageBytes& image, const SkewList& list, std::int32_t keepCount, TrackVisitor& visitor, WalkMode mode)
-        : image_(image), list_(list), keepCount_(keepCount), visitor_(visitor), mode_(mode) {}
+    Walk(ImageBytes& image, const SkewList& list, std::int32_t keepCount, TrackVisitor& visitor, WalkMode mode,
+         ImageKinds kinds)
+        : image_(image), list_(list), keepCount_(keepCount), visitor_(visitor), mode_(mode), kinds_(kinds) {}
 
     WalkResult run() {
         const Got header = readAt(image_, 0, block_);
@@ -32,14 +32,17 @@ public:
         if (!visitor_.diskInfo(block_, disk, header == Got::All)) return {WalkEnd::Stopped, std::nullopt};
         // Without the whole block, or without the magic, no track block can be placed.
         if (header != Got::All) return {WalkEnd::ImageEnded, std::nullopt};
-        if (!disk.magicMatches) return {WalkEnd::NotExtendedDsk, std::nullopt};
+        const std::optional<ImageFormat> format = imageFormatOf(disk);
+        if (!format || (*format == ImageFormat::Standard && kinds_ == ImageKinds::ExtendedOnly)) {
+            return {WalkEnd::NotExtendedDsk, std::nullopt};
+        }
         if (!tablePlacesEveryTrackBlock(disk) && !fault({WalkEnd::NotExtendedDsk, std::nullopt})) return first_;
-        const std::size_t count = std::min(trackBlockCount(disk), kMaxTrackBlocks);
-        const TrackBlockOffsets offsets = trackBlockOffsets(count, disk.trackSizes);
-        for (std::size_t p = 0; p < count; ++p) {
-            // An entry of 0 is an unformatted track, with no Track-Info block in the file.
-            if (disk.trackSizes[p] == 0) continue;
-            if (!walkTrackBlock(p, offsets[p], disk.trackSizes[p])) return first_;
+        const ImageLayout layout = imageLayout(disk, *format);
+        if (!visitor_.layout(layout)) return {WalkEnd::Stopped, std::nullopt};
+        for (std::size_t p = 0; p < layout.placedBlocks; ++p) {
+            // A block of no length is an unformatted track, with no Track-Info block in the file.
+            if (layout.blocks[p].length == 0) continue;
+            if (!walkTrackBlock(p, layout.blocks[p])) return first_;
         }
         return first_;
     }
@@ -56,18 +59,18 @@ private:
     }
 
     // False when the walk ends here.
-    bool walkTrackBlock(std::size_t p, std::uint64_t offset, std::uint8_t tableEntry) {
+    bool walkTrackBlock(std::size_t p, const TrackBlockRoom& room) {
+        const std::uint64_t offset = room.offset;
         TrackBlockVisit visit;
         visit.p = p;
-        visit.offset = offset;
-        visit.tableEntry = tableEntry;
+        visit.room = room;
         visit.trackInfo = &block_;
         const Got trackInfo = readAt(image_, offset, block_);
         if (trackInfo == Got::Error) return end({WalkEnd::ReadError, p});
         visit.trackInfoInImage = trackInfo == Got::All;
         if (visit.trackInfoInImage) {
             visit.track = decodeTrackInfo(block_);
-            visit.reading = readTrackBlock(visit.track, tableEntry, list_, keepCount_, p);
+            visit.reading = readTrackBlock(visit.track, room, list_, keepCount_, p);
         }
         if (!visitor_.trackBlock(visit)) return end({WalkEnd::Stopped, p});
         if (!visit.trackInfoInImage) return fault({WalkEnd::ImageEnded, p});
@@ -90,6 +93,7 @@ private:
     std::int32_t keepCount_;
     TrackVisitor& visitor_;
     WalkMode mode_;
+    ImageKinds kinds_;
     WalkResult first_;
     Block block_{};
     std::array<std::uint8_t, kMaxSectorSize> sector_{};
@@ -98,8 +102,8 @@ private:
 }  // namespace
 
 WalkResult walkImage(ImageBytes& image, const SkewList& list, std::int32_t keepCount, TrackVisitor& visitor,
-                     WalkMode mode) {
-    return Walk(image, list, keepCount, visitor, mode).run();
+                     WalkMode mode, ImageKinds kinds) {
+    return Walk(image, list, keepCount, visitor, mode, kinds).run();
 }
 
 }  // namespace dsk

@@ -1,10 +1,11 @@
-// The one walk of an Extended DSK image: the order in which a reader reads it (the Disk-Info
-// block, then each formatted track block's Track-Info block and its sectors) and what stops it.
-// Every reader of images is a visitor of this walk.
+// The one walk of a DSK image, Extended or standard: the order in which a reader reads it (the
+// Disk-Info block, then each formatted track block's Track-Info block and its sectors) and what
+// stops it. Every reader of images is a visitor of this walk.
 #pragma once
 
 #include "disk_info.hpp"
 #include "skew_list.hpp"
+#include "track_block.hpp"
 #include "track_info.hpp"
 #include "track_reading.hpp"
 
@@ -32,8 +33,7 @@ protected:
 // One formatted track block as the walk reads it.
 struct TrackBlockVisit {
     std::size_t p = 0;
-    std::uint64_t offset = 0;
-    std::uint8_t tableEntry = 0;
+    TrackBlockRoom room;  // where the header puts it, and how long it is
     bool trackInfoInImage = false;  // all 256 bytes of its Track-Info block are there
     const Block* trackInfo = nullptr;  // as read; the rest zero where the image ends
     DecodedTrackInfo track;            // decoded only when trackInfoInImage
@@ -45,6 +45,8 @@ class TrackVisitor {
 public:
     // The Disk-Info block, the rest zero where the image ends inside it.
     [[nodiscard]] virtual bool diskInfo(const Block&, const DecodedDiskInfo&, bool /*inImage*/) { return true; }
+    // The image is one the walk reads, and its track blocks lie here; before the first of them.
+    [[nodiscard]] virtual bool layout(const ImageLayout&) { return true; }
     [[nodiscard]] virtual bool trackBlock(const TrackBlockVisit&) { return true; }
     // Each sector of a readable track block that is whole in the image, in RAW order.
     [[nodiscard]] virtual bool sector(std::size_t /*p*/, const SectorSpan&, std::span<const std::uint8_t>) { return true; }
@@ -60,11 +62,14 @@ enum class WalkMode {
     VisitEveryBlock,   // on past faults to every block the track size table places
 };
 
+// The kinds of image a reader takes; the walk reads both, a reader may want only Extended ones.
+enum class ImageKinds { ExtendedOnly, ExtendedAndStandard };
+
 enum class WalkEnd {
     Finished,        // every track block read without a fault
     ReadError,       // the system reported an error; always ends the walk
     ImageEnded,      // the image ends inside a block or sector the walk needs
-    NotExtendedDsk,  // no Extended DSK magic, or more track blocks than the table places
+    NotExtendedDsk,  // no image of a kind the reader takes, or more track blocks than can be placed
     TrackFault,      // a Track-Info block a reader cannot use; see the verdict
     Stopped,         // the visitor stopped the walk
 };
@@ -78,6 +83,7 @@ struct WalkResult {
 
 // Walks the image with the sector order list and keep count a reader is given.
 [[nodiscard]] WalkResult walkImage(ImageBytes& image, const SkewList& list, std::int32_t keepCount,
-                                   TrackVisitor& visitor, WalkMode mode = WalkMode::StopAtFault);
+                                   TrackVisitor& visitor, WalkMode mode = WalkMode::StopAtFault,
+                                   ImageKinds kinds = ImageKinds::ExtendedAndStandard);
 
 }  // namespace dsk

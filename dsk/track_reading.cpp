@@ -2,13 +2,12 @@
 #include "track_reading.hpp"
 
 #include "sector_order.hpp"
-#include "track_block.hpp"
 
 #include <span>
 
 namespace dsk {
 
-TrackReading readTrackBlock(const DecodedTrackInfo& track, std::uint8_t tableEntry, const SkewList& list,
+TrackReading readTrackBlock(const DecodedTrackInfo& track, const TrackBlockRoom& room, const SkewList& list,
                             std::int32_t keepCount, std::size_t p) {
     TrackReading reading;
     const TrackInfoBlock& fields = track.fields;
@@ -20,8 +19,8 @@ TrackReading readTrackBlock(const DecodedTrackInfo& track, std::uint8_t tableEnt
         reading.verdict = TrackVerdict::TooManySectors;
         return reading;
     }
-    // Sectors that do not fill the block at the sizes read here would come out misplaced.
-    if (!sectorsFillTrackBlock(fields, tableEntry)) {
+    // Sectors that do not fit the block at the sizes read here would come out misplaced.
+    if (!sectorsFitTrackBlock(fields, room)) {
         reading.verdict = TrackVerdict::Misfit;
         return reading;
     }
@@ -36,7 +35,7 @@ TrackReading readTrackBlock(const DecodedTrackInfo& track, std::uint8_t tableEnt
     std::array<SectorSpan, kMaxSectorsPerTrack> stored{};
     std::uint32_t next = kBlockSize;
     for (std::size_t j = 0; j < entries.size(); ++j) {
-        stored[j] = {next, static_cast<std::uint32_t>(placedSectorSize(fields, j))};
+        stored[j] = {next, static_cast<std::uint32_t>(placedSectorSize(fields, j, room.format))};
         next += stored[j].size;
     }
     reading.count = order.count;

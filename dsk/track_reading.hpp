@@ -4,6 +4,7 @@
 
 #include "limits.hpp"
 #include "skew_list.hpp"
+#include "track_block.hpp"
 #include "track_info.hpp"
 
 #include <array>
@@ -16,7 +17,7 @@ enum class TrackVerdict {
     Readable,
     BadMagic,        // no "Track-Info\r\n" with the zero byte after it
     TooManySectors,  // claims more entries than the 29 a Track-Info block holds
-    Misfit,          // the sectors do not fill the block at the sizes they are read with
+    Misfit,          // the sectors do not fit the block at the sizes they are read with
     ListDoesNotFit,  // the sector order list in force does not name the track's sectors
 };
 
@@ -33,9 +34,10 @@ struct TrackReading {
     std::array<std::uint8_t, kMaxSectorsPerTrack> entries{};  // the entry each of them belongs to
 };
 
-// The verdict on track block p and, when Readable, the sectors read in RAW order: the stored
-// order, or that of `list` from the keep count on. Faults of the block come before the list.
-[[nodiscard]] TrackReading readTrackBlock(const DecodedTrackInfo& track, std::uint8_t tableEntry,
+// The verdict on track block p, which has the room its header gives it, and, when Readable, the
+// sectors read in RAW order: the stored order, or that of `list` from the keep count on. Faults of
+// the block come before the list.
+[[nodiscard]] TrackReading readTrackBlock(const DecodedTrackInfo& track, const TrackBlockRoom& room,
                                           const SkewList& list, std::int32_t keepCount, std::size_t p);
 
 }  // namespace dsk

@@ -13,6 +13,8 @@
 #include "support/program_runs.hpp"
 #include "support/scratch_folder.hpp"
 #include "dsk/disk_formats.hpp"
+#include "sekpack/messages.hpp"
+#include "sekpeel/messages.hpp"
 
 #include <array>
 #include <filesystem>
@@ -131,6 +133,15 @@ void checkSekpack(const Sandbox& s, const std::vector<std::string>& arguments) {
         expectOnlyTargetChanged(s, "");
         return;
     }
+    if (model.showsHelp) {
+        expectEqualStatus("sekpack --help", run.status, 0);
+        std::string help;
+        for (const std::string_view line : sekpack::usageLines()) help += std::string(line) + "\n";
+        for (const std::string_view line : sekpack::moreOptionLines()) help += std::string(line) + "\n";
+        expectConsole(run, {help + "\n", ""});
+        expectOnlyTargetChanged(s, "");
+        return;
+    }
     if (model.listsFormats) {
         expectEqualStatus("sekpack --format=list", run.status, 0);
         std::string names;
@@ -149,10 +160,12 @@ void checkSekpack(const Sandbox& s, const std::vector<std::string>& arguments) {
     const int status = fileStatus(s, outcome, true);
     expectEqualStatus("sekpack's files", run.status, status);
     const std::string& named = status == 2 || status == 15 ? outcome.source : outcome.target;
-    expectConsole(run, sekpackConsole(status, true, named));
+    const Bytes& raw = outcome.source == s.names[0] ? s.raw : s.dsk;
+    ConsoleText expected = sekpackConsole(status, true, named);
+    if (status == 0) expected.err = expectedLeftOutLine(raw.size(), model.settings, outcome.source);
+    expectConsole(run, expected);
     expectOnlyTargetChanged(s, status == 0 ? outcome.target : "");
     if (status == 0) {
-        const Bytes& raw = outcome.source == s.names[0] ? s.raw : s.dsk;
         expectEqualBytes("sekpack's image", readBytes(outcome.target), expectedDsk(raw, model.settings));
     }
 }
@@ -168,20 +181,39 @@ void checkSekpeel(const Sandbox& s, const std::vector<std::string>& arguments) {
         expectOnlyTargetChanged(s, "");
         return;
     }
-    const int fileFault = fileStatus(s, outcome);
-    if (fileFault != 0) {
-        expectEqualStatus("sekpeel's files", run.status, fileFault);
-        expectConsole(run, sekpeelConsole(fileFault, true, fileFault == 2 ? outcome.source : outcome.target));
+    if (model.showsHelp) {
+        expectEqualStatus("sekpeel --help", run.status, 0);
+        std::string help = "\n";
+        for (const std::string_view line : sekpeel::usageLines()) help += std::string(line) + "\n";
+        help += "\n";
+        for (const std::string_view line : sekpeel::longOptionLines()) help += std::string(line) + "\n";
+        expectConsole(run, {help + "\n", ""});
         expectOnlyTargetChanged(s, "");
         return;
     }
     const Bytes& image = outcome.source == s.names[0] ? s.raw : s.dsk;
-    const ExpectedRaw expected = expectedRaw(image, model.list, model.keepCount);
+    const ExpectedRaw expected = expectedRaw(image, model.list, model.keepCount, model.standard);
+    const int fileFault = fileStatus(s, outcome);
+    // The target is created only once the source's header is an image's: a source that is none
+    // fails before the target is looked at.
+    if (fileFault != 0 && (fileFault == 2 || expected.targetMade)) {
+        expectEqualStatus("sekpeel's files", run.status, fileFault);
+        expectEqualText("standard output", run.out,
+                        sekpeelConsole(fileFault, true, fileFault == 2 ? outcome.source : outcome.target).out);
+        expectOnlyTargetChanged(s, "");
+        return;
+    }
     expectEqualStatus("sekpeel's conversion", run.status, expected.status);
-    expectConsole(run, sekpeelConsole(expected.status, true, outcome.source));
+    expectEqualText("standard output", run.out, sekpeelConsole(expected.status, true, outcome.source).out);
+    // A refused image is explained on standard error, a line or two of sekpeel's own.
+    if (expected.status == 0) {
+        expectEqualText("standard error", run.err, "");
+    } else {
+        expectTrue(run.err.starts_with("sekpeel: ") && run.err.ends_with("\n"), "a reason on standard error", run.err);
+    }
     // An existing target is replaced only by a conversion that succeeds; a new one keeps what
-    // was written before the failure.
-    if (expected.status != 0 && isReadableFile(s, outcome.target)) {
+    // was written before the failure, and none is made for a source that is no image.
+    if (expected.status != 0 && (isReadableFile(s, outcome.target) || !expected.targetMade)) {
         expectOnlyTargetChanged(s, "");
         return;
     }

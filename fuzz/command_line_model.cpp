@@ -200,9 +200,14 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
                 if (accepted) g.firstSector = *hex;
                 break;
             case '-':
-                // --format=NAME names a row of the table exactly; --format=list lists them.
-                accepted = value.starts_with("format=");
-                if (accepted && value.substr(7) == "list") {
+                // --format=NAME names a row of the table exactly; --format=list lists them;
+                // --standard and --help are whole words.
+                accepted = value.starts_with("format=") || value == "standard" || value == "help";
+                if (value == "standard") {
+                    g.standard = true;
+                } else if (value == "help") {
+                    line.showsHelp = true;
+                } else if (accepted && value.substr(7) == "list") {
                     line.listsFormats = true;
                 } else if (accepted) {
                     format = dsk::findDiskFormat(value.substr(7));
@@ -235,7 +240,7 @@ SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments) {
         outcome.namedArgument = firstSectorArgument;
         return line;
     }
-    if (line.listsFormats) return line;
+    if (line.showsHelp || line.listsFormats) return line;
     if (!tracks) outcome.status = 8;
     else if (!sectors) outcome.status = 9;
     else if (!sizeCode) outcome.status = 10;
@@ -282,6 +287,9 @@ SekpeelCommandLine modelSekpeel(const std::vector<std::string>& arguments) {
                 const auto keep = strictDecimal(value, cli::kKeepCount.low, cli::kKeepCount.high);
                 accepted = keep.has_value();
                 if (accepted) line.keepCount = static_cast<int>(*keep);
+            } else if (letter == '-' && (value == "standard" || value == "help")) {
+                // --standard and --help are whole words.
+                (value == "standard" ? line.standard : line.showsHelp) = true;
             } else {
                 accepted = false;
             }
@@ -294,6 +302,7 @@ SekpeelCommandLine modelSekpeel(const std::vector<std::string>& arguments) {
             return line;
         }
     }
+    if (line.showsHelp) return line;
     if (!haveTarget) outcome.status = 9;
     else if (!haveSource) outcome.status = 8;
     else if (line.list.given && (line.list.numbers.empty() || !permutationPrefix(line.list.numbers, line.list.numbers.size()))) {

@@ -20,6 +20,7 @@ struct CommandLineOutcome {
 struct SekpackCommandLine {
     CommandLineOutcome outcome;
     bool listsFormats = false;  // --format=list: status 0, the list, no file touched
+    bool showsHelp = false;     // --help: status 0, the usage text and more, no file touched
     PackSettings settings;  // complete when the status is 0
 };
 
@@ -27,6 +28,8 @@ struct SekpeelCommandLine {
     CommandLineOutcome outcome;
     ListInForce list;
     int keepCount = 0;
+    bool standard = false;   // --standard
+    bool showsHelp = false;  // --help, on a command line otherwise accepted
 };
 
 [[nodiscard]] SekpackCommandLine modelSekpack(const std::vector<std::string>& arguments);

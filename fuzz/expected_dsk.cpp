@@ -11,6 +11,7 @@ namespace fuzzing {
 namespace {
 
 constexpr std::string_view kDiskMagic{"EXTENDED CPC DSK File\r\nDisk-Info\r\n", 34};
+constexpr std::string_view kStandardMagic{"MV - CPCEMU Disk-File\r\nDisk-Info\r\n", 34};
 constexpr std::string_view kTrackMagic{"Track-Info\r\n", 12};
 constexpr std::string_view kCreator{"Sekpack v1.2"};
 
@@ -52,11 +53,16 @@ Bytes expectedDsk(std::span<const std::uint8_t> raw, const PackSettings& g) {
     }
 
     Bytes image(256 + blocks * blockLength, 0);
-    put(image, 0, kDiskMagic);
+    put(image, 0, g.standard ? kStandardMagic : kDiskMagic);
     put(image, 0x22, kCreator);
     image[0x30] = static_cast<std::uint8_t>(g.disk.tracks);
     image[0x31] = twoSided ? 2 : 1;
-    for (std::size_t p = 0; p < blocks; ++p) image[0x34 + p] = static_cast<std::uint8_t>(blockLength / 256);
+    if (g.standard) {
+        image[0x32] = static_cast<std::uint8_t>(blockLength & 0xFF);
+        image[0x33] = static_cast<std::uint8_t>(blockLength >> 8);
+    } else {
+        for (std::size_t p = 0; p < blocks; ++p) image[0x34 + p] = static_cast<std::uint8_t>(blockLength / 256);
+    }
 
     for (std::size_t p = 0; p < blocks; ++p) {
         const std::size_t track = twoSided ? p / 2 : p;
@@ -81,8 +87,10 @@ Bytes expectedDsk(std::span<const std::uint8_t> raw, const PackSettings& g) {
             image[entry + 1] = static_cast<std::uint8_t>(side);
             image[entry + 2] = static_cast<std::uint8_t>(numbers[l] + g.firstSector - 1);
             image[entry + 3] = static_cast<std::uint8_t>(g.disk.sizeCode);
-            image[entry + 6] = static_cast<std::uint8_t>(sectorSize & 0xFF);
-            image[entry + 7] = static_cast<std::uint8_t>(sectorSize >> 8);
+            if (!g.standard) {  // a standard image's entries have no data length
+                image[entry + 6] = static_cast<std::uint8_t>(sectorSize & 0xFF);
+                image[entry + 7] = static_cast<std::uint8_t>(sectorSize >> 8);
+            }
 
             // The RAW place that the source order gives the sector number.
             const auto place = static_cast<std::size_t>(
@@ -96,6 +104,20 @@ Bytes expectedDsk(std::span<const std::uint8_t> raw, const PackSettings& g) {
         }
     }
     return image;
+}
+
+std::string expectedLeftOutLine(std::size_t rawLength, const PackSettings& g, std::string_view source) {
+    const std::size_t sides = g.disk.layout == dsk::SideLayout::SingleSided ? 1 : 2;
+    const std::size_t cylinder = sides * static_cast<std::size_t>(g.disk.sectors) * (std::size_t{128} << g.disk.sizeCode);
+    const std::size_t disk = cylinder * static_cast<std::size_t>(g.disk.tracks);
+    if (rawLength <= disk) return "";
+    std::string line = "sekpack: " + std::string(source) + " has " + std::to_string(rawLength - disk) +
+                       " bytes past the disk's last track; the image leaves them out";
+    // The RAW image fills some -t exactly: every side's tracks, 20 to 102 of them.
+    if (rawLength % cylinder == 0 && rawLength / cylinder >= 20 && rawLength / cylinder <= 102) {
+        line += " (-t" + std::to_string(rawLength / cylinder) + " takes them in)";
+    }
+    return line + "\n";
 }
 
 }  // namespace fuzzing

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace fuzzing {
@@ -25,6 +27,7 @@ struct PackSettings {
     // gives the default.
     std::array<std::optional<std::vector<int>>, 2> target;  // sector number at each image place
     std::array<std::optional<std::vector<int>>, 2> source;  // sector number at each RAW place
+    bool standard = false;  // --standard: "MV - CPCEMU", one track size, no table
 };
 
 // True when the RAW image begins as a DSK image does, which sekpack refuses to take for RAW data:
@@ -32,5 +35,9 @@ struct PackSettings {
 [[nodiscard]] bool beginsAsDskImage(std::span<const std::uint8_t> raw);
 
 [[nodiscard]] Bytes expectedDsk(std::span<const std::uint8_t> raw, const PackSettings& settings);
+
+// The line sekpack writes on the error stream after converting a RAW image of `rawLength` bytes
+// named `source` that goes on past the disk's last track; empty where it does not.
+[[nodiscard]] std::string expectedLeftOutLine(std::size_t rawLength, const PackSettings& settings, std::string_view source);
 
 }  // namespace fuzzing

@@ -11,6 +11,9 @@ namespace {
 
 constexpr char kDiskMagic[] = "EXTENDED CPC DSK File\r\nDisk-Info\r\n";
 constexpr std::size_t kDiskMagicLength = 34;
+constexpr char kStandardMagic[] = "MV - CPC";
+constexpr std::size_t kStandardMagicLength = 8;
+constexpr std::size_t kStandardTrackSizeAt = 0x32;
 constexpr char kTrackMagic[] = "Track-Info\r\n";  // with the terminating zero: 13 bytes compared
 constexpr std::size_t kTrackMagicLength = 13;
 constexpr std::size_t kHeader = 256;
@@ -32,19 +35,22 @@ struct Sector {
 
 }  // namespace
 
-ExpectedRaw expectedRaw(std::span<const std::uint8_t> image, const ListInForce& list, int keepCount) {
+ExpectedRaw expectedRaw(std::span<const std::uint8_t> image, const ListInForce& list, int keepCount, bool standard) {
     ExpectedRaw expected;
     const auto available = [&](std::size_t offset, std::size_t length) {
         return offset <= image.size() && length <= image.size() - offset;
     };
-    if (!available(0, kHeader)) return {4, {}};
-    if (std::memcmp(image.data(), kDiskMagic, kDiskMagicLength) != 0) return {5, {}};
+    if (!available(0, kHeader)) return {4, {}, false};
+    const bool extended = std::memcmp(image.data(), kDiskMagic, kDiskMagicLength) == 0;
+    standard = standard && !extended && std::memcmp(image.data(), kStandardMagic, kStandardMagicLength) == 0;
+    if (!extended && !standard) return {5, {}, false};
     const std::size_t blocks = std::size_t{image[kTracksAt]} * image[kSidesAt];
-    if (blocks > 204) return {5, {}};
+    if (blocks > 204) return {5, {}, false};
+    const std::size_t trackSize = image[kStandardTrackSizeAt] | std::size_t{image[kStandardTrackSizeAt + 1]} << 8;
 
     std::size_t blockStart = kHeader;
     for (std::size_t p = 0; p < blocks; ++p) {
-        const std::size_t length = std::size_t{image[kTrackSizesAt + p]} * 256;
+        const std::size_t length = standard ? trackSize : std::size_t{image[kTrackSizesAt + p]} * 256;
         if (length == 0) continue;  // unformatted: no block in the file
         const std::size_t at = blockStart;
         blockStart += length;
@@ -59,14 +65,17 @@ ExpectedRaw expectedRaw(std::span<const std::uint8_t> image, const ListInForce& 
         std::size_t dataAt = at + kHeader;
         for (std::size_t j = 0; j < count; ++j) {
             const std::size_t entry = at + kEntriesAt + j * kEntryLength;
-            const std::uint8_t code = trackCode != 0 ? trackCode : image[entry + kEntrySizeCodeAt];
+            // A standard image stores every sector at the track's size.
+            const std::uint8_t code = trackCode != 0 || standard ? trackCode : image[entry + kEntrySizeCodeAt];
             const std::size_t size = std::size_t{128} << (code & 3);
             sectors.push_back({image[entry + kEntrySectorAt], dataAt, size});
             dataAt += size;
         }
         // Sectors that do not end where the table says the block ends, give or take the padding
         // to 256 bytes, were written at other sizes than these: refused before anything is read.
-        if (count > 0 && (dataAt - at + 255) / 256 * 256 != length) return {6, std::move(expected.raw)};
+        // A standard image's one track size is that of its longest track: the sectors end within it.
+        if (count > 0 && !standard && (dataAt - at + 255) / 256 * 256 != length) return {6, std::move(expected.raw)};
+        if (count > 0 && standard && dataAt - at > length) return {6, std::move(expected.raw)};
 
         std::vector<Sector> out = sectors;
         if (list.given && p >= static_cast<std::size_t>(keepCount)) {

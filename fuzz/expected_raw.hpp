@@ -21,9 +21,12 @@ struct ExpectedRaw {
     // does not fit)
     int status = 0;
     Bytes raw;       // every sector written before the run stopped
+    bool targetMade = true;  // false where the Disk-Info block is cut short or no image's
 };
 
-// The conversion of `image` with a list that passed its check and keep count `keepCount`.
-[[nodiscard]] ExpectedRaw expectedRaw(std::span<const std::uint8_t> image, const ListInForce& list, int keepCount);
+// The conversion of `image` with a list that passed its check and keep count `keepCount`; with
+// `standard`, a standard image ("MV - CPC": one track size at 0x32, no table) is read too.
+[[nodiscard]] ExpectedRaw expectedRaw(std::span<const std::uint8_t> image, const ListInForce& list, int keepCount,
+                                      bool standard = false);
 
 }  // namespace fuzzing

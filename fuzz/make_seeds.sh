@@ -30,7 +30,8 @@ image() {
   local name=$1 tracks=$2 sides=$3 blocks
   shift 3
   pattern 300000 "$tracks" > "$work/in.raw"
-  "$sekpack" "$@" -t20 "$work/in.raw" "$work/full.dsk" > /dev/null
+  # one RAW image for every geometry: sekpack's word on the bytes it leaves out is no news
+  "$sekpack" "$@" -t20 "$work/in.raw" "$work/full.dsk" > /dev/null 2>&1
   blocks=$((tracks * sides))
   local length=$((256 + blocks * 256 * $(od -An -tu1 -j52 -N1 "$work/full.dsk")))
   head -c "$length" "$work/full.dsk" > "$work/$name.dsk"
@@ -73,6 +74,12 @@ done
 { bytes 2 6 0 0 1 2 3 4 5 6; zeros 23; cat "$work/interleaved.dsk"; } > "$corpus/sekpeel_image/typed-list"
 { bytes 2 4 0 0 1 2 3 4; zeros 25; cat "$work/one-sided-5x256.dsk"; } > "$corpus/sekpeel_image/list-too-short"
 { bytes 1 5 0 0 5 4 3 2 1; zeros 24; cat "$work/cpc-numbered.dsk"; } > "$corpus/sekpeel_image/cpc-numbered-reversed"
+# Standard images, read with --standard (the flag byte's bit 1) and refused without it.
+pattern 2560 11 > "$work/standard.raw"
+"$sekpack" --standard -o -t20 -s5 -l0 -q5,4,3,2,1 "$work/standard.raw" "$work/standard.dsk" > /dev/null
+{ bytes 0 0 2 0; zeros 29; cat "$work/standard.dsk"; } > "$corpus/sekpeel_image/standard"
+{ bytes 1 5 3 2 1 2 3 4 5; zeros 24; cat "$work/standard.dsk"; } > "$corpus/sekpeel_image/standard-listed-keep-2"
+{ no_list; cat "$work/standard.dsk"; } > "$corpus/sekpeel_image/standard-without-option"
 
 # sekinfo_image: the images alone, a whole one that sekpack makes again from its RAW image, and a
 # standard DSK header.
@@ -84,6 +91,7 @@ done
 pattern 2560 9 > "$work/small.raw"
 "$sekpack" -o -t20 -s5 -l0 -q5,4,3,2,1 -g2A "$work/small.raw" "$corpus/sekinfo_image/remade-20x5x128" > /dev/null
 { printf 'MV - CPCEMU Disk-File\r\nDisk-Info\r\n'; head -c 700 "$work/small.raw"; } > "$corpus/sekinfo_image/standard-dsk"
+cp "$work/standard.dsk" "$corpus/sekinfo_image/standard-remade-20x5x128"
 
 # sekpack_convert: layout, tracks, sectors, size code, given, keep, filler, GAP 3, RAW length,
 # four lists (kind and 29 bytes each), then the RAW image's bytes.
@@ -92,12 +100,17 @@ natural_list() { bytes 0 {1..29}; }
 typed_list() { local n=$#; bytes $((n * 2 + 1)) "$@"; zeros $((29 - n)); }
 four_natural() { natural_list; natural_list; natural_list; natural_list; }
 { bytes 3 0 0 1 0 0 0 0 0; four_natural; pattern 3000 1; } > "$corpus/sekpack_convert/defaults"
-{ bytes 1 1 4 2 7 2 0x3c 0x2a 0xff; four_natural; pattern 5000 2; } > "$corpus/sekpack_convert/continuous-keep-filler"
+{ bytes 1 1 4 2 7 2 0x3c 0x2a 0xf7; four_natural; pattern 5000 2; } > "$corpus/sekpack_convert/continuous-keep-filler"
 { bytes 2 2 2 0 0x79 3 0 0 0xc0; typed_list 1 3 5 7 2 4 6; typed_list 7 6 5 4 3 2 1; typed_list 2 1 3 4 5 6 7; natural_list; pattern 2000 3; } > "$corpus/sekpack_convert/one-sided-lists"
-{ bytes 0 1 1 1 0x7a 1 0 0 0xff; typed_list 5 3 1 6 4 2; typed_list 2 4 6 1 3 5; typed_list 1 2 3 4 5 6; typed_list 6 5 4 3 2 1; pattern 100 5; } > "$corpus/sekpack_convert/two-sided-lists-whole-raw"
+{ bytes 0 1 1 1 0x7a 1 0 0 0xf7; typed_list 5 3 1 6 4 2; typed_list 2 4 6 1 3 5; typed_list 1 2 3 4 5 6; typed_list 6 5 4 3 2 1; pattern 100 5; } > "$corpus/sekpack_convert/two-sided-lists-whole-raw"
 { bytes 0 3 0 3 0xf8 0 0 0 0; typed_list 1 2 3 4; typed_list 5 4 3 2 1; typed_list 1 1 2 3 4; typed_list 5 4 3 2 0; pattern 600 4; } > "$corpus/sekpack_convert/bad-lists"
 { bytes 0 0xe2 24 3 1 205 0 0 0; four_natural; } > "$corpus/sekpack_convert/largest-refused-keep"
 { bytes 3 0 0 1 0 0 0 0 0; four_natural; printf 'MV - CPCEMU Disk-File\r\nDisk-Info\r\n'; pattern 300 6; } > "$corpus/sekpack_convert/dsk-source"
+# --standard (the top bit of the options given): an odd number of 128-byte sectors, padded; two
+# sides with lists; a RAW image a little longer than the disk.
+{ bytes 2 0 2 0 0x82 0 0 0 0xf7; four_natural; pattern 700 7; } > "$corpus/sekpack_convert/standard-odd-128"
+{ bytes 0 1 1 1 0x9b 2 0 0x2a 0xf7; typed_list 5 3 1 6 4 2; typed_list 2 4 6 1 3 5; natural_list; natural_list; pattern 900 8; } > "$corpus/sekpack_convert/standard-two-sided-lists"
+{ bytes 2 0 4 2 0x80 0 0 0 0xff; four_natural; pattern 1000 9; } > "$corpus/sekpack_convert/standard-raw-past-disk"
 
 # command_line: the program (0 sekpack, 1 sekpeel), then arguments ended by zero bytes; a file
 # name stands for the r(aw), d(sk), f(older), m(issing) or n(ew) file by its first letter.
@@ -118,6 +131,8 @@ line pack-first-sector-too-high 0 -t20 -s9 -l2 -bF8 r n
 line pack-format 0 --format=cpcdata -t21 -g4E r n
 line pack-format-unknown 0 --format=cpc r n
 line pack-format-list 0 --format=list
+line pack-standard 0 r n -o -t20 -s7 -l0 --standard
+line pack-help 0 -t20 --help r
 line pack-dsk-source 0 -t20 -s5 -l1 d r
 line peel-usage 1
 line peel-plain 1 d n
@@ -125,3 +140,7 @@ line peel-list 1 -q1,2,3,4,5 -K1 d n
 line peel-bad-list 1 "-q1, +2,3x,4,6" d n
 line peel-folder 1 d f
 line peel-third-name 1 d n m
+line peel-standard 1 --standard d n
+line peel-help 1 d --help n
+line peel-raw-source 1 r n
+line peel-long-option-refused 1 --standards d n

@@ -2,9 +2,9 @@
 // taken from the input, through runSekpack as main() calls it. The status, both console streams
 // and every byte of the image must be what an independent model says; the RAW must be unchanged.
 //
-// Input: side layout, tracks, sectors, size code, which options are given, keep count, filler,
-// GAP 3, RAW length, then for -q, -w, -r and -x a kind byte and 29 list bytes, then the RAW
-// image's bytes.
+// Input: side layout, tracks, sectors, size code, which options are given (-k, -f, -g, the four
+// lists, --standard), keep count, filler, GAP 3, RAW length, then for -q, -w, -r and -x a kind
+// byte and 29 list bytes, then the RAW image's bytes.
 #include "expected_dsk.hpp"
 #include "support/input_bytes.hpp"
 #include "support/invariant.hpp"
@@ -54,13 +54,14 @@ TypedList listFrom(InputBytes& input, char letter, int sectors) {
 }
 
 // Below 128 the RAW image is the input's bytes as they are, mostly far shorter than the disk.
-// Otherwise it is that fraction of the disk's length in 128ths, the input's bytes repeated with
-// every 128 bytes made different, so that a sector taken from the wrong place shows.
+// Otherwise it is that fraction of the disk's length in 120ths (247 the whole disk, the values
+// above it a little more), the input's bytes repeated with every 128 bytes made different, so
+// that a sector taken from the wrong place shows.
 Bytes rawImage(std::uint8_t length, std::span<const std::uint8_t> bytes, const PackSettings& g) {
     if (length < 128) return Bytes(bytes.begin(), bytes.end());
     const std::size_t tracks = static_cast<std::size_t>(g.disk.tracks) * (g.disk.layout == dsk::SideLayout::SingleSided ? 1 : 2);
     const std::size_t full = tracks * static_cast<std::size_t>(g.disk.sectors) * (std::size_t{128} << g.disk.sizeCode);
-    Bytes raw(full * (length - 127u) / 128u);
+    Bytes raw(full * (length - 127u) / 120u);
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const auto chunk = static_cast<std::uint32_t>(i / 128);
         const std::uint8_t base = bytes.empty() ? static_cast<std::uint8_t>(i) : bytes[i % bytes.size()];
@@ -126,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arguments.push_back("-g" + hexByte(gap3));
         geometry.gap3 = gap3;
     }
+    if (given & 0x80) {
+        arguments.push_back("--standard");
+        geometry.standard = true;
+    }
 
     struct ListOption {
         char letter;
@@ -176,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     expectEqualStatus("converted", run.status, 0);
-    expectConsole(run, sekpackConsole(0, true, ""));
+    ConsoleText expected = sekpackConsole(0, true, "");
+    expected.err = expectedLeftOutLine(raw.size(), geometry, source.string());
+    expectConsole(run, expected);
     expectEqualBytes("the image, byte for byte", readBytes(target), expectedDsk(raw, geometry));
     return 0;
 }

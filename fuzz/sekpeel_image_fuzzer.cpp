@@ -2,7 +2,8 @@
 // through runSekpeel as main() calls it. The status, both console streams and every byte of the
 // target must be what an independent reading of the image says; the image must be unchanged.
 //
-// Input: list kind, list length, -k given, keep count, 29 list bytes, then the image.
+// Input: list kind, list length, -k given (bit 0) and --standard (bit 1), keep count, 29 list
+// bytes, then the image.
 #include "expected_raw.hpp"
 #include "support/input_bytes.hpp"
 #include "support/invariant.hpp"
@@ -26,6 +27,7 @@ struct Options {
     bool listPassesCheck = true;
     std::string refusedArgument;  // a -k value the program must refuse
     int keepCount = 0;
+    bool standard = false;
 };
 
 // A permutation of 1..length, ordered by the key bytes, or numbers typed as they come; a typed 0
@@ -34,7 +36,10 @@ Options optionsFrom(InputBytes& input) {
     Options options;
     const int kind = input.take() % 3;
     const std::size_t length = input.take() % (kListBytes + 1);
-    const bool keepGiven = (input.take() & 1) != 0;
+    const std::uint8_t flags = input.take();
+    const bool keepGiven = (flags & 1) != 0;
+    options.standard = (flags & 2) != 0;
+    if (options.standard) options.arguments.push_back("--standard");
     const int keep = input.take();
     const auto bytes = input.take(kListBytes);
     std::vector<std::uint8_t> keys(bytes.begin(), bytes.end());
@@ -107,9 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const ExpectedRaw expected = expectedRaw(image, options.list, options.keepCount);
+    const ExpectedRaw expected = expectedRaw(image, options.list, options.keepCount, options.standard);
     expectEqualStatus("the conversion's status", run.status, expected.status);
-    expectConsole(run, sekpeelConsole(expected.status, true, source.string()));
+    expectEqualText("standard output", run.out, sekpeelConsole(expected.status, true, source.string()).out);
+    // A refused image is explained on standard error, one or two lines of sekpeel's own.
+    if (expected.status == 0) {
+        expectEqualText("standard error", run.err, "");
+    } else {
+        const auto lines = std::count(run.err.begin(), run.err.end(), '\n');
+        expectTrue(run.err.starts_with("sekpeel: ") && (lines == 1 || lines == 2) && run.err.ends_with("\n"),
+                   "a reason on standard error", run.err);
+    }
+    expectTrue(std::filesystem::exists(target) == expected.targetMade, "a target only for an image's header",
+               std::to_string(expected.targetMade));
     expectEqualBytes("the target holds exactly the sectors written", readBytes(target), expected.raw);
     return 0;
 }

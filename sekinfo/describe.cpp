@@ -38,6 +38,7 @@ public:
     bool diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo& disk, bool inImage) override {
         return survey_.diskInfo(bytes, disk, inImage) && peel_.diskInfo(bytes, disk, inImage);
     }
+    bool layout(const dsk::ImageLayout& layout) override { return survey_.layout(layout) && peel_.layout(layout); }
     bool trackBlock(const dsk::TrackBlockVisit& visit) override {
         return survey_.trackBlock(visit) && peel_.trackBlock(visit);
     }
@@ -75,13 +76,7 @@ DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lo
     const dsk::WalkResult walk = dsk::walkImage(image, dsk::SkewList{}, 0, both, dsk::WalkMode::VisitEveryBlock);
     if (walk.end == dsk::WalkEnd::ReadError || survey.readFailed()) return DescribeStatus::ReadError;
     report.plainPeel = plain.finish(walk);
-    if (report.survey.kind == ImageKind::StandardDsk) {
-        if (!surveyStandardImage(image, report.survey)) return DescribeStatus::ReadError;
-        if (report.survey.diskInfoInFile) report.runs = trackRuns(report.survey);
-        report.standardConversion = standardConversion(report.survey);
-        return readFormatName(image, report, lowest);
-    }
-    if (report.survey.kind != ImageKind::ExtendedDsk) return DescribeStatus::Described;
+    if (report.survey.kind == ImageKind::Raw) return DescribeStatus::Described;
     if (readFormatName(image, report, lowest) != DescribeStatus::Described) return DescribeStatus::ReadError;
     // A Disk-Info block cut short places no track block: there are no tracks to tell of.
     if (report.survey.diskInfoInFile) {
@@ -132,24 +127,19 @@ FileDescription describeFile(const char* file) {
 
     const std::string source = commandName(file);
     const std::string raw = siblingName(file, ".raw");
-    report.plainPeelCommand = command("sekpeel", {}, source, raw);
-    switch (report.survey.kind) {
-    case ImageKind::Raw:
+    // sekpeel reads a standard image only when told to.
+    if (report.survey.kind == ImageKind::StandardDsk) report.plainPeelOptions = {"--standard"};
+    const std::vector<std::string>& kindOptions = report.plainPeelOptions;
+    report.plainPeelCommand = command("sekpeel", kindOptions, source, raw);
+    if (report.survey.kind == ImageKind::Raw) {
         report.rawSize = rawSizeFacts(report.survey.fileLength.value_or(0));
         return described;
-    case ImageKind::StandardDsk:
-        // Without -last, dsktrans takes the track count from the format it finds on track 0:
-        // it drops tracks past 40 in silence and fails on an image of fewer. -first 0 it refuses.
-        if (report.standardConversion == StandardConversion::Dsktrans) {
-            report.extendedCommand = {"dsktrans", "-itype", "dsk", "-otype", "edsk", "-last",
-                                      std::to_string(report.survey.disk.tracks - 1), source, siblingName(file, "-extended.dsk")};
-        }
-        return described;
-    case ImageKind::ExtendedDsk: break;
     }
     const PeelPrediction* rawWriter = &report.plainPeel;
     if (report.numericOrder) {
-        report.numericPeelCommand = command("sekpeel", report.numericOrder->options, source, raw);
+        std::vector<std::string> options = kindOptions;
+        options.insert(options.end(), report.numericOrder->options.begin(), report.numericOrder->options.end());
+        report.numericPeelCommand = command("sekpeel", options, source, raw);
         rawWriter = &report.numericPeel;
     }
     report.pack = packReproduction(report.survey, *rawWriter);

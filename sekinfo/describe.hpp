@@ -7,7 +7,6 @@
 #include "pack_reproduction.hpp"
 #include "peel_prediction.hpp"
 #include "raw_losses.hpp"
-#include "standard_conversion.hpp"
 #include "track_layouts.hpp"
 
 #include <optional>
@@ -22,16 +21,15 @@ struct FileReport {
     std::vector<TrackRun> runs;
     std::vector<TrackProblemAt> problems;
     RawLosses losses;
-    PeelPrediction plainPeel;  // sekpeel FILE RAW
+    PeelPrediction plainPeel;  // sekpeel FILE RAW; with --standard for a standard image
     std::vector<std::string> plainPeelCommand;
+    std::vector<std::string> plainPeelOptions;  // those it needs for the file's kind: --standard
     std::optional<NumericOrderOptions> numericOrder;
     PeelPrediction numericPeel;  // with the numeric order options, when there are some
     std::vector<std::string> numericPeelCommand;
     PackReproduction pack;
     std::vector<std::string> packCommand;  // empty when sekpack makes no image of this geometry
     RawSizeFacts rawSize;
-    std::vector<std::string> extendedCommand;  // dsktrans, for a standard DSK image, where one is known
-    StandardConversion standardConversion = StandardConversion::Dsktrans;
     std::optional<NamedFormat> diskFormat;    // from track 0, where it says so
     std::vector<std::string> listCommand;     // cpmls of the numeric-order RAW, where it is vouched for
 };

@@ -22,7 +22,7 @@ enum class ImageKind { ExtendedDsk, StandardDsk, Raw };
 
 struct TrackBlockSurvey {
     std::uint64_t offset = 0;
-    std::uint8_t tableEntry = 0;     // 0: unformatted, no block in the file
+    std::uint32_t length = 0;        // as the header gives it; 0: unformatted, no block in the file
     bool trackInfoInFile = false;    // all 256 bytes of its Track-Info block are there
     dsk::DecodedTrackInfo track;
     bool onlyNamedBytes = false;     // the block holds nothing its fields do not say
@@ -41,14 +41,19 @@ struct ImageSurvey {
     std::bitset<dsk::kBlockSize> diskInfoOtherBytes;  // the offsets where it holds more than its fields say
     std::size_t blockCount = 0;     // tracks x sides, as the header claims
     std::size_t surveyedBlocks = 0;  // those the track size table places, at most 204
-    std::uint64_t tableLength = 0;   // the length of the image by its track size table
+    std::uint64_t tableLength = 0;   // the length of the image by its header
     std::vector<TrackBlockSurvey> blocks = std::vector<TrackBlockSurvey>(dsk::kMaxTrackBlocks);
 };
+
+// The record layout of a DSK image's survey.
+[[nodiscard]] inline dsk::ImageFormat formatOf(const ImageSurvey& survey) {
+    return survey.kind == ImageKind::StandardDsk ? dsk::ImageFormat::Standard : dsk::ImageFormat::Extended;
+}
 
 // A block that a plain reading takes sectors from: formatted, its Track-Info block in the file and
 // readable, with at least one sector.
 [[nodiscard]] inline bool hasSectors(const TrackBlockSurvey& block) {
-    return block.tableEntry != 0 && block.trackInfoInFile && block.plainReading.verdict == dsk::TrackVerdict::Readable &&
+    return block.length != 0 && block.trackInfoInFile && block.plainReading.verdict == dsk::TrackVerdict::Readable &&
            block.track.fields.sectorCount > 0;
 }
 
@@ -58,6 +63,7 @@ class SurveyVisitor : public dsk::TrackVisitor {
 public:
     SurveyVisitor(dsk::ImageBytes& image, ImageSurvey& survey) : image_(image), survey_(survey) {}
     bool diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo& disk, bool inImage) override;
+    bool layout(const dsk::ImageLayout& layout) override;
     bool trackBlock(const dsk::TrackBlockVisit& visit) override;
     bool sectorsEnd(std::size_t p, bool allInImage) override;
     // The system reported an error on a read of the visitor's own; the walk stopped there.
@@ -68,11 +74,6 @@ private:
     ImageSurvey& survey_;
     bool readFailed_ = false;
 };
-
-// Fills the blocks of a standard DSK image's survey, whose Disk-Info block the walk has read: it
-// has no track size table, each track block is as long as its header says and each sector as
-// long as its track's size code gives. False on a read error.
-[[nodiscard]] bool surveyStandardImage(dsk::ImageBytes& image, ImageSurvey& survey);
 
 // Reads into `into` at `offset`, the rest zero where the image ends: false on a read error;
 // `complete` tells whether every byte came.

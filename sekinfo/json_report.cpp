@@ -83,6 +83,10 @@ void writePeel(JsonWriter& json, const FileReport& report) {
     const std::vector<std::string>& plain = report.plainPeelCommand;
     json.key("sekpeel");
     json.beginObject();
+    if (!report.plainPeelOptions.empty()) {
+        json.key("plain_command");
+        json.strings(plain);
+    }
     json.numberField("status", static_cast<std::uint64_t>(report.plainPeel.status));
     json.stringField("message", peelMessage(report.plainPeel.status, plain[plain.size() - 2], plain.back()));
     if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {
@@ -273,17 +277,6 @@ void writeDiskFormat(JsonWriter& json, const FileReport& report) {
     json.endObject();
 }
 
-void writeStandardTracks(JsonWriter& json, const FileReport& report) {
-    const ImageSurvey& survey = report.survey;
-    json.numberField("tracks", survey.disk.tracks);
-    json.numberField("sides", survey.disk.sides);
-    json.booleanField("disk_info_complete", survey.diskInfoInFile);
-    if (!survey.diskInfoInFile) return;
-    json.numberField("track_size", survey.disk.standardTrackSize);
-    json.numberField("image_size_by_header", survey.tableLength);
-    writeRuns(json, report);
-}
-
 }  // namespace
 
 void writeJsonReport(std::ostream& out, const FileReport& report) {
@@ -297,10 +290,12 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
     }
     switch (survey.kind) {
     case ImageKind::ExtendedDsk:
+    case ImageKind::StandardDsk:
         json.stringField("creator", creatorText(survey));
         json.numberField("tracks", survey.disk.tracks);
         json.numberField("sides", survey.disk.sides);
         json.numberField("track_blocks", survey.blockCount);
+        if (survey.kind == ImageKind::StandardDsk) json.numberField("track_size", survey.disk.standardTrackSize);
         json.numberField("table_size", survey.tableLength);
         json.booleanField("disk_info_complete", survey.diskInfoInFile);
         writeRuns(json, report);
@@ -309,18 +304,6 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         writeLosses(json, report);
         writePeel(json, report);
         writePack(json, report);
-        break;
-    case ImageKind::StandardDsk:
-        writeStandardTracks(json, report);
-        writeDiskFormat(json, report);
-        writePeel(json, report);
-        if (!report.extendedCommand.empty()) {
-            json.key("convert");
-            json.strings(report.extendedCommand);
-        } else {
-            json.stringField("no_convert", standardConversionName(report.standardConversion));
-            json.stringField("no_convert_text", standardConversionText(report.standardConversion));
-        }
         break;
     case ImageKind::Raw:
         writePeel(json, report);

@@ -44,7 +44,7 @@ constexpr std::array<Words<TrackProblem>, 9> kProblems{{
     {TrackProblem::DataPastEnd, "data-past-end", "its sector data runs past the end of the file"},
 }};
 
-constexpr std::array<Words<PackObstacle>, 19> kObstacles{{
+constexpr std::array<Words<PackObstacle>, 20> kObstacles{{
     {PackObstacle::SekpeelFails, "sekpeel-fails", "sekpeel does not convert it"},
     {PackObstacle::NoSectors, "no-sectors", "it holds no sectors"},
     {PackObstacle::Sides, "sides", "sekpack makes images of 1 or 2 sides"},
@@ -66,6 +66,7 @@ constexpr std::array<Words<PackObstacle>, 19> kObstacles{{
     {PackObstacle::Padding, "padding", "bytes after a track's sectors that are not zero"},
     {PackObstacle::TrailingBytes, "trailing-bytes", "bytes after the last track block"},
     {PackObstacle::FileLength, "file-length", "the file is shorter than its track size table gives, or its size is unknown"},
+    {PackObstacle::TrackSize, "track-size", "a track size other than the length of the geometry's track block, padded to 256 bytes"},
 }};
 
 constexpr std::array<Words<SectorLoss>, kSectorLossKinds> kLosses{{
@@ -115,16 +116,6 @@ constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
      "IBM PC style (track 0's sectors are 01-09; sector 01 is a boot sector: a jump, and 55 AA at its end)"},
 }};
 
-constexpr std::array<Words<StandardConversion>, 5> kStandardConversions{{
-    {StandardConversion::Dsktrans, "dsktrans", "libdsk's dsktrans"},
-    {StandardConversion::RateOrMode, "rate-or-mode",
-     "a Track-Info block gives a data rate other than 0-1 or a recording mode other than 0 or 2, with which "
-     "libdsk's dsktrans finds no sector on that track"},
-    {StandardConversion::NoSectors, "no-sectors", "a track holds no sectors"},
-    {StandardConversion::TooManyBlocks, "too-many-track-blocks", "it has more than the 204 track blocks sekinfo reads"},
-    {StandardConversion::Unreadable, "unreadable", "its header is cut short or names no 1 or 2 sides and tracks, or the file is cut short, or a track block cannot be read"},
-}};
-
 template <typename Fact, std::size_t count>
 const Words<Fact>& wordsOf(const std::array<Words<Fact>, count>& table, Fact fact) {
     for (const Words<Fact>& words : table) {
@@ -140,8 +131,6 @@ std::string_view versionLine() { return "sekinfo (sekconverters) 1.2"; }
 
 std::string_view namedFormatText(NamedFormat format) { return wordsOf(kNamedFormats, format).text; }
 std::string_view namedFormatName(NamedFormat format) { return wordsOf(kNamedFormats, format).name; }
-std::string_view standardConversionText(StandardConversion conversion) { return wordsOf(kStandardConversions, conversion).text; }
-std::string_view standardConversionName(StandardConversion conversion) { return wordsOf(kStandardConversions, conversion).name; }
 std::string_view problemText(TrackProblem problem) { return wordsOf(kProblems, problem).text; }
 std::string_view problemName(TrackProblem problem) { return wordsOf(kProblems, problem).name; }
 std::string_view obstacleText(PackObstacle obstacle) { return wordsOf(kObstacles, obstacle).text; }

@@ -4,7 +4,6 @@
 #include "format_naming.hpp"
 #include "pack_reproduction.hpp"
 #include "raw_losses.hpp"
-#include "standard_conversion.hpp"
 #include "track_layouts.hpp"
 #include "cli/message_text.hpp"
 
@@ -32,9 +31,6 @@ inline constexpr std::string_view kWriteError = "write error on standard output"
 // The disk's format as track 0 gives it, with why.
 [[nodiscard]] std::string_view namedFormatText(NamedFormat format);
 [[nodiscard]] std::string_view namedFormatName(NamedFormat format);
-// Why no command makes a standard DSK image Extended.
-[[nodiscard]] std::string_view standardConversionText(StandardConversion conversion);
-[[nodiscard]] std::string_view standardConversionName(StandardConversion conversion);
 
 // What is wrong with a track; "%1" and "%2" stand for the numbers that go with it.
 [[nodiscard]] std::string_view problemText(TrackProblem problem);

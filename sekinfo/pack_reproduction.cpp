@@ -66,19 +66,19 @@ public:
     Matcher(const ImageSurvey& survey, const PeelPrediction& peel) : survey_(survey), peel_(peel) {}
 
     PackReproduction run() {
-        if (survey_.kind != ImageKind::ExtendedDsk) return result_;
+        if (survey_.kind == ImageKind::Raw) return result_;
         if (peel_.status != sekpeel::ExitStatus::Converted) note(PackObstacle::SekpeelFails);
         if (!survey_.diskInfoInFile) return finish();  // nothing beyond the header was read
         const auto end = survey_.blocks.begin() + static_cast<std::ptrdiff_t>(survey_.surveyedBlocks);
         // The first track whose sectors are known, whether sekpeel reads it or not.
         const auto first = std::find_if(survey_.blocks.begin(), end, [](const TrackBlockSurvey& block) {
-            return block.tableEntry != 0 && block.trackInfoInFile && block.track.magicMatches &&
+            return block.length != 0 && block.trackInfoInFile && block.track.magicMatches &&
                    block.track.fields.sectorCount > 0 && block.track.fields.sectorCount <= dsk::kMaxSectorsPerTrack;
         });
         if (first == end) {
             // Tracks whose Track-Info block cannot be read may hold sectors.
             for (std::size_t p = 0; p < survey_.surveyedBlocks; ++p) {
-                if (survey_.blocks[p].tableEntry == 0) {
+                if (survey_.blocks[p].length == 0) {
                     note(PackObstacle::Unformatted, p);
                 } else if (!survey_.blocks[p].trackInfoInFile || !survey_.blocks[p].track.magicMatches ||
                            survey_.blocks[p].plainReading.verdict != dsk::TrackVerdict::Readable) {
@@ -98,6 +98,11 @@ public:
         if (disk.sides != 1 && disk.sides != 2) note(PackObstacle::Sides);
         if (!cli::kTracksPerSide.holds(disk.tracks) || survey_.blockCount > survey_.surveyedBlocks) note(PackObstacle::TrackCount);
         if (!cli::kSectorsPerTrack.holds(static_cast<std::int64_t>(geometry_.sectors))) note(PackObstacle::SectorCount);
+        // sekpack gives a standard image the length of its geometry's track block, padded to 256.
+        if (survey_.kind == ImageKind::StandardDsk && geometry_.sizeCode &&
+            disk.standardTrackSize != std::size_t{dsk::trackSizeEntry(dsk::kBlockSize + geometry_.sectors * dsk::sectorSizeOf(*geometry_.sizeCode))} * dsk::kBlockSize) {
+            note(PackObstacle::TrackSize);
+        }
         if (!survey_.diskInfoOnlyNamedBytes) {
             DifferingBytes bytes;
             bytes.offsets = survey_.diskInfoOtherBytes;
@@ -149,7 +154,7 @@ private:
 
     void matchBlock(std::size_t p) {
         const TrackBlockSurvey& block = survey_.blocks[p];
-        if (block.tableEntry == 0) {
+        if (block.length == 0) {
             note(PackObstacle::Unformatted, p);
             return;
         }
@@ -174,14 +179,14 @@ private:
             const dsk::SectorInfo& entry = track.sectors[j];
             // sekpeel must read each sector at the size it has, or the RAW image holds other bytes.
             geometryHolds = geometryHolds && entry.sizeCode == geometry_.sizeCode &&
-                            dsk::placedSectorSize(track, j) == dsk::statedSectorSize(entry.sizeCode);
+                            dsk::placedSectorSize(track, j, formatOf(survey_)) == dsk::statedSectorSize(entry.sizeCode);
             const int number = int{entry.sector} - int{geometry_.firstSector};
             numbers = numbers && number >= 0 && static_cast<std::size_t>(number) < track.sectorCount && !seen[entry.sector];
             seen[entry.sector] = true;
             if (entry.sizeCode != track.sizeCode) note(PackObstacle::SizeCodes, p);
             if (entry.track != place || entry.side != side) note(PackObstacle::TrackAndSideIds, p);
             if (entry.status1 != 0 || entry.status2 != 0) note(PackObstacle::StatusBytes, p);
-            if (entry.dataLength != dsk::statedSectorSize(entry.sizeCode)) note(PackObstacle::DataLengths, p);
+            if (storedLength(survey_, track, j) != dsk::statedSectorSize(entry.sizeCode)) note(PackObstacle::DataLengths, p);
         }
         if (!geometryHolds) note(PackObstacle::GeometryDiffers, p);
         geometryAt_[p] = geometryHolds;
@@ -189,7 +194,7 @@ private:
         if (!numbers) note(PackObstacle::SectorNumbers, p);
         if (!block.onlyNamedBytes) differs(DifferingBytes::Where::TrackInfo, p, block.otherBytes);
         // Padding the file cuts short is no padding that holds other bytes.
-        const bool paddingInFile = survey_.fileLength && *survey_.fileLength >= block.offset + std::uint64_t{block.tableEntry} * dsk::kBlockSize;
+        const bool paddingInFile = survey_.fileLength && *survey_.fileLength >= block.offset + std::uint64_t{block.length};
         if (readable && paddingInFile && !block.paddingIsZero) differs(DifferingBytes::Where::Padding, p);
     }
 
@@ -246,6 +251,7 @@ private:
 
     std::vector<std::string> commandOptions(bool numbered, std::size_t tracks = 0) const {
         std::vector<std::string> options;
+        if (survey_.kind == ImageKind::StandardDsk) options.push_back("--standard");
         if (!twoSided()) options.push_back("-o");
         options.push_back("-t" + std::to_string(tracks != 0 ? tracks : survey_.disk.tracks));
         options.push_back("-s" + std::to_string(geometry_.sectors));

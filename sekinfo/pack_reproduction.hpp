@@ -33,6 +33,7 @@ enum class PackObstacle {
     Padding,
     TrailingBytes,
     FileLength,
+    TrackSize,
 };
 
 // Consecutive tracks of one side.

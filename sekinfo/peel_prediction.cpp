@@ -92,7 +92,7 @@ std::optional<std::vector<std::int32_t>> oneListFor(const ImageSurvey& survey, s
 }  // namespace
 
 std::optional<NumericOrderOptions> numericOrderOptions(const ImageSurvey& survey) {
-    if (survey.kind != ImageKind::ExtendedDsk) return std::nullopt;
+    if (survey.kind == ImageKind::Raw) return std::nullopt;
     bool allNumeric = true;
     for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
         if (hasSectors(survey.blocks[p]) && !storedInNumericOrder(survey.blocks[p].track.fields)) allNumeric = false;

@@ -10,8 +10,8 @@
 namespace sekinfo {
 namespace {
 
-std::vector<SectorLoss> lossesOf(const dsk::SectorInfo& id, std::size_t track, std::size_t side, std::uint8_t trackCode,
-                                 std::size_t& copies) {
+std::vector<SectorLoss> lossesOf(const dsk::SectorInfo& id, std::uint32_t storedLength, std::size_t track,
+                                 std::size_t side, std::uint8_t trackCode, std::size_t& copies) {
     std::vector<SectorLoss> losses;
     if ((id.status1 & dsk::kSt1DataError) != 0) {
         losses.push_back((id.status2 & dsk::kSt2DataErrorInData) != 0 ? SectorLoss::DataCrcError : SectorLoss::IdCrcError);
@@ -25,14 +25,14 @@ std::vector<SectorLoss> lossesOf(const dsk::SectorInfo& id, std::size_t track, s
     if ((id.status1 & ~st1Known) != 0 || (id.status2 & ~st2Known) != 0) losses.push_back(SectorLoss::OtherStatusBits);
     const std::size_t size = dsk::statedSectorSize(id.sizeCode);
     copies = 1;
-    if (id.dataLength > size && id.dataLength % size == 0) {
-        copies = id.dataLength / size;
+    if (storedLength > size && storedLength % size == 0) {
+        copies = storedLength / size;
         losses.push_back(SectorLoss::WeakCopies);
     }
     if (id.track != track) losses.push_back(SectorLoss::TrackIdDiffers);
     if (id.side != side) losses.push_back(SectorLoss::SideIdDiffers);
     if (id.sizeCode != trackCode) losses.push_back(SectorLoss::SizeCodeDiffers);
-    if (id.dataLength != size && copies == 1) losses.push_back(SectorLoss::StoredLengthDiffers);
+    if (storedLength != size && copies == 1) losses.push_back(SectorLoss::StoredLengthDiffers);
     return losses;
 }
 
@@ -47,7 +47,7 @@ RawLosses rawLosses(const ImageSurvey& survey) {
     if (survey.blockCount > survey.surveyedBlocks) result.everyBlockRead = false;
     for (std::size_t p = 0; p < survey.surveyedBlocks; ++p) {
         const TrackBlockSurvey& block = survey.blocks[p];
-        if (block.tableEntry == 0) continue;
+        if (block.length == 0) continue;
         if (!block.trackInfoInFile || !block.track.magicMatches) {
             result.everyBlockRead = false;
             continue;
@@ -57,7 +57,8 @@ RawLosses rawLosses(const ImageSurvey& survey) {
         const std::size_t count = std::min<std::size_t>(track.sectorCount, dsk::kMaxSectorsPerTrack);
         for (std::size_t j = 0; j < count; ++j) {
             LostSector sector{trackOf(survey, p), sideOf(survey, p), j, track.sectors[j], dsk::statedSectorSize(track.sectors[j].sizeCode), 1, {}};
-            sector.losses = lossesOf(sector.id, sector.track, sector.side, track.sizeCode, sector.copies);
+            sector.id.dataLength = static_cast<std::uint16_t>(storedLength(survey, track, j));
+            sector.losses = lossesOf(sector.id, sector.id.dataLength, sector.track, sector.side, track.sizeCode, sector.copies);
             if (!sector.losses.empty()) result.sectors.push_back(std::move(sector));
         }
     }

@@ -228,19 +228,24 @@ void writePackLines(std::ostream& out, const FileReport& report) {
     }
 }
 
-void writeExtended(std::ostream& out, const FileReport& report) {
+void writeDsk(std::ostream& out, const FileReport& report) {
     const ImageSurvey& survey = report.survey;
-    out << report.file << ": Extended DSK image, creator " << quotedBytes(creatorText(survey)) << '\n';
+    const bool standard = survey.kind == ImageKind::StandardDsk;
+    out << report.file << (standard ? ": standard DSK image (\"MV - CPC\"), creator " : ": Extended DSK image, creator ")
+        << quotedBytes(creatorText(survey)) << '\n';
     if (!survey.diskInfoInFile) {
         out << "  its Disk-Info block is cut short: the file has "
             << plural(survey.fileLength.value_or(0), "byte", "bytes") << '\n';
     } else {
         out << "  " << plural(survey.disk.tracks, "track", "tracks") << ", "
             << plural(survey.disk.sides, "side", "sides") << ": " << plural(survey.blockCount, "track block", "track blocks");
-        if (survey.blockCount > dsk::kMaxTrackBlocks) out << ", more than the 204 its track size table holds";
+        if (survey.blockCount > dsk::kMaxTrackBlocks) {
+            out << (standard ? ", more than the 204 sekpeel reads" : ", more than the 204 its track size table holds");
+        }
         out << '\n';
         out << "  ";
-        writeSizeAndRuns(out, report, "its track size table");
+        if (standard) out << "track blocks of " << plural(survey.disk.standardTrackSize, "byte", "bytes") << "; ";
+        writeSizeAndRuns(out, report, standard ? "its header" : "its track size table");
         for (const TrackProblemAt& problem : report.problems) {
             out << "  " << placeText(survey, problem.track, problem.side, problem.side, problem.lastTrack) << ": "
                 << cli::fillIn(problemText(problem.problem), std::to_string(problem.found), std::to_string(problem.expected))
@@ -251,7 +256,8 @@ void writeExtended(std::ostream& out, const FileReport& report) {
     writeLosses(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
-    out << "  sekpeel: status " << static_cast<int>(report.plainPeel.status) << ", \""
+    out << "  sekpeel" << (report.plainPeelOptions.empty() ? "" : " " + joined(report.plainPeelOptions, " ")) << ": status "
+        << static_cast<int>(report.plainPeel.status) << ", \""
         << peelMessage(report.plainPeel.status, source, raw) << '"';
     if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {
         out << ", a RAW image of " << plural(report.plainPeel.rawSize, "byte", "bytes");
@@ -306,28 +312,6 @@ void writeRaw(std::ostream& out, const FileReport& report) {
     }
 }
 
-void writeStandard(std::ostream& out, const FileReport& report) {
-    const ImageSurvey& survey = report.survey;
-    out << report.file << ": standard DSK image (\"MV - CPC\"), not Extended: "
-        << plural(survey.disk.tracks, "track", "tracks") << ", " << plural(survey.disk.sides, "side", "sides") << '\n';
-    if (!survey.diskInfoInFile) {
-        out << "  its Disk-Info block is cut short: the file has "
-            << plural(survey.fileLength.value_or(0), "byte", "bytes") << '\n';
-    } else {
-        out << "  track blocks of " << plural(survey.disk.standardTrackSize, "byte", "bytes") << "; ";
-        writeSizeAndRuns(out, report, "its header");
-    }
-    writeDiskFormat(out, report);
-    const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
-    out << "  sekpeel reads only Extended DSK images: status " << static_cast<int>(report.plainPeel.status) << ", \""
-        << peelMessage(report.plainPeel.status, source, report.plainPeelCommand.back()) << "\"\n";
-    if (!report.extendedCommand.empty()) {
-        out << "  libdsk makes it Extended: " << commandLine(report.extendedCommand) << '\n';
-    } else {
-        out << "  no command is known that makes it Extended: " << standardConversionText(report.standardConversion) << '\n';
-    }
-}
-
 }  // namespace
 
 std::string_view creatorText(const ImageSurvey& survey) {
@@ -346,8 +330,8 @@ std::string peelMessage(sekpeel::ExitStatus status, const std::string& source, c
 
 void writeTextReport(std::ostream& out, const FileReport& report) {
     switch (report.survey.kind) {
-    case ImageKind::ExtendedDsk: writeExtended(out, report); break;
-    case ImageKind::StandardDsk: writeStandard(out, report); break;
+    case ImageKind::ExtendedDsk:
+    case ImageKind::StandardDsk: writeDsk(out, report); break;
     case ImageKind::Raw: writeRaw(out, report); break;
     }
 }

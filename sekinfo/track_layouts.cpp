@@ -13,7 +13,7 @@ std::size_t sidesOf(const ImageSurvey& survey) { return std::max<std::size_t>(su
 
 TrackLayout layoutOf(const ImageSurvey& survey, const TrackBlockSurvey& block) {
     TrackLayout layout;
-    if (block.tableEntry == 0) {
+    if (block.length == 0) {
         layout.state = TrackLayout::State::Unformatted;
         return layout;
     }
@@ -28,15 +28,18 @@ TrackLayout layoutOf(const ImageSurvey& survey, const TrackBlockSurvey& block) {
     for (std::size_t j = 0; j < track.sectorCount; ++j) {
         layout.sectorIds.push_back(track.sectors[j].sector);
         layout.sectorSizes.push_back(static_cast<std::uint32_t>(dsk::statedSectorSize(track.sectors[j].sizeCode)));
-        // A standard image stores every sector at the track's size and leaves the entry's length unused.
-        layout.storedLengths.push_back(survey.kind == ImageKind::StandardDsk
-                                           ? static_cast<std::uint32_t>(dsk::sectorSizeOf(track.sizeCode))
-                                           : track.sectors[j].dataLength);
+        layout.storedLengths.push_back(storedLength(survey, track, j));
     }
     return layout;
 }
 
 }  // namespace
+
+std::uint32_t storedLength(const ImageSurvey& survey, const dsk::TrackInfoBlock& track, std::size_t entry) {
+    // A standard image stores every sector at the track's size and leaves the entry's length unused.
+    if (survey.kind == ImageKind::StandardDsk) return static_cast<std::uint32_t>(dsk::sectorSizeOf(track.sizeCode));
+    return track.sectors[entry].dataLength;
+}
 
 bool storedLengthsDiffer(const TrackLayout& layout) { return layout.storedLengths != layout.sectorSizes; }
 
@@ -96,7 +99,7 @@ std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey) {
             problems.push_back({trackNumber, trackNumber, side, problem, found, expected});
         };
         const dsk::TrackInfoBlock& track = block.track.fields;
-        if (block.tableEntry == 0) continue;
+        if (block.length == 0) continue;
         if (!block.trackInfoInFile) {
             add(TrackProblem::TrackInfoPastEnd);
             continue;
@@ -111,8 +114,8 @@ std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey) {
         }
         if (block.plainReading.verdict == dsk::TrackVerdict::Misfit) {
             std::uint64_t taken = dsk::kBlockSize;
-            for (std::size_t j = 0; j < track.sectorCount; ++j) taken += dsk::placedSectorSize(track, j);
-            add(TrackProblem::Misfit, taken, std::uint64_t{block.tableEntry} * dsk::kBlockSize);
+            for (std::size_t j = 0; j < track.sectorCount; ++j) taken += dsk::placedSectorSize(track, j, formatOf(survey));
+            add(TrackProblem::Misfit, taken, std::uint64_t{block.length});
         }
         std::array<bool, 256> seen{};
         bool repeated = false;
@@ -125,7 +128,8 @@ std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey) {
             seen[entry.sector] = true;
             oversized = oversized || entry.sizeCode > dsk::kMaxSizeCode;
             const std::size_t size = dsk::sectorSizeOf(entry.sizeCode);
-            weak = weak || (entry.sizeCode <= dsk::kMaxSizeCode && entry.dataLength > size && entry.dataLength % size == 0);
+            const std::uint32_t stored = storedLength(survey, track, j);
+            weak = weak || (entry.sizeCode <= dsk::kMaxSizeCode && stored > size && stored % size == 0);
             mixed = mixed || entry.sizeCode != (track.sizeCode != 0 ? track.sizeCode : track.sectors[0].sizeCode);
         }
         if (repeated) add(TrackProblem::RepeatedNumbers);

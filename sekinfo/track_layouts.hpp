@@ -48,6 +48,10 @@ enum class TrackProblem {
 // True when a stored length differs from its sector's size: weak copies, gap bytes, cut sectors.
 [[nodiscard]] bool storedLengthsDiffer(const TrackLayout& layout);
 
+// The bytes entry j of a track takes in the file: its stored data length, or in a standard image,
+// which stores none, the size of the track's code.
+[[nodiscard]] std::uint32_t storedLength(const ImageSurvey& survey, const dsk::TrackInfoBlock& track, std::size_t entry);
+
 // One problem on a run of consecutive tracks of one side.
 struct TrackProblemAt {
     std::size_t track = 0;

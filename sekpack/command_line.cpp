@@ -25,8 +25,10 @@ bool storeHex(std::string_view value, std::uint8_t& into) {
     return true;
 }
 
-// "--format=NAME" reaches here as the letter '-' and the text after it.
-bool storeFormat(std::string_view value, SekpackSettings& settings) {
+// "--format=NAME", "--standard" and "--help" reach here as the letter '-' and the text after it.
+bool storeLongOption(std::string_view value, SekpackSettings& settings) {
+    if (value == "standard") return settings.standard = true;
+    if (value == "help") return settings.showHelp = true;
     constexpr std::string_view kFormatOption = "format=";
     if (!value.starts_with(kFormatOption)) return false;
     const std::string_view name = value.substr(kFormatOption.size());
@@ -80,7 +82,7 @@ bool applyOption(char letter, std::string_view value, const char* argument, Sekp
     case 'b':
         settings.firstSectorArgument = argument;
         return storeHex(value, settings.firstSector);
-    case '-': return storeFormat(value, settings);
+    case '-': return storeLongOption(value, settings);
     default: return false;
     }
 }

@@ -41,8 +41,9 @@ public:
     explicit RawToDsk(const SekpackSettings& settings)
         : settings_(settings), geometry_(geometryOf(settings)) {}
 
-    ExitStatus run() {
+    ExitStatus run(SourceFacts& facts) {
         if (!source_.open(settings_.sourceFile)) return ExitStatus::CannotOpenSource;
+        facts.length = source_.length();
         // The continuous layout takes each track block's data from one half of the RAW image or
         // the other in turn, which a source read front to back cannot give.
         if (*settings_.sideLayout == dsk::SideLayout::Continuous && !source_.canPosition()) {
@@ -86,6 +87,9 @@ private:
         info.sides = static_cast<std::uint8_t>(geometry_.sides);
         const std::uint8_t entry = dsk::trackSizeEntry(geometry_.trackBlockLength);
         std::fill_n(info.trackSizes.begin(), geometry_.trackBlockCount, entry);
+        // A standard image has no table: every track block is the one padded length. (libdsk
+        // writes the unpadded length here while padding its blocks, which no reader can place.)
+        if (settings_.standard) info.standardTrackSize = static_cast<std::uint16_t>(geometry_.trackBlockLength);
         dsk::encodeDiskInfo(info, block_);
         return writeBlock();
     }
@@ -106,7 +110,8 @@ private:
             entry.side = info.side;
             entry.sector = static_cast<std::uint8_t>(settings_.firstSector + order[l] - 1);
             entry.sizeCode = info.sizeCode;
-            entry.dataLength = static_cast<std::uint16_t>(geometry_.sectorSize);
+            // A standard image's entries have no data length: those two bytes stay zero.
+            entry.dataLength = settings_.standard ? 0 : static_cast<std::uint16_t>(geometry_.sectorSize);
         }
         dsk::encodeTrackInfo(info, block_);
         if (ExitStatus status = writeBlock(); status != ExitStatus::Converted) return status;
@@ -126,7 +131,7 @@ private:
     }
 
     // An odd number of 128-byte sectors leaves the track block 128 bytes short of the 256 its
-    // table entry counts.
+    // table entry, or a standard image's track size, counts.
     [[nodiscard]] ExitStatus writePadding() {
         const std::size_t used = dsk::kBlockSize + geometry_.sectors * geometry_.sectorSize;
         if (used == geometry_.trackBlockLength) return ExitStatus::Converted;
@@ -145,6 +150,8 @@ private:
 
 }  // namespace
 
-ExitStatus ConvertRawImage(const SekpackSettings& settings) { return RawToDsk(settings).run(); }
+ExitStatus ConvertRawImage(const SekpackSettings& settings, SourceFacts& facts) {
+    return RawToDsk(settings).run(facts);
+}
 
 }  // namespace sekpack

@@ -34,6 +34,21 @@ constexpr std::array<std::string_view, 18> kUsage{
     "  -f filler byte; xx is hexadecimal value - default is E5",
 };
 
+// In the order of Note.
+constexpr std::array<std::string_view, 2> kNotes{
+    "sekpack: %1 has %2 bytes past the disk's last track; the image leaves them out",
+    " (-t%1 takes them in)",
+};
+static_assert(static_cast<std::size_t>(Note::TracksTakeThemIn) + 1 == kNotes.size());
+
+constexpr std::array<std::string_view, 5> kMoreOptions{
+    "  -b first sector number; xx is hexadecimal value - default is 01",
+    "  --format=NAME common disk format NAME: -d or -o, -t, -s, -l, -b, -g and -f not given",
+    "  --format=list list the disk formats and the options each stands for",
+    "  --standard standard DSK image (\"MV - CPCEMU\"), not Extended",
+    "  --help this text",
+};
+
 }  // namespace
 
 StatusText statusText(ExitStatus status) {
@@ -60,8 +75,11 @@ StatusText statusText(ExitStatus status) {
     return {""};
 }
 
+StatusText noteText(Note note) { return {kNotes[static_cast<std::size_t>(note)]}; }
+
 std::span<const std::string_view> bannerLines() { return kBanner; }
 std::span<const std::string_view> usageLines() { return kUsage; }
+std::span<const std::string_view> moreOptionLines() { return kMoreOptions; }
 
 std::string_view fateText(io::TargetFate fate) {
     switch (fate) {

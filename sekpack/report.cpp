@@ -75,8 +75,23 @@ void printBanner(io::Console& console) {
     for (std::string_view line : bannerLines()) writeLine(console.out, line);
 }
 
-void printReport(io::Console& console, ExitStatus status, const SekpackSettings& settings) {
+void printHelp(io::Console& console) {
+    for (std::string_view line : usageLines()) writeLine(console.out, line);
+    for (std::string_view line : moreOptionLines()) writeLine(console.out, line);
+    endLine(console.out);
+}
+
+void printReport(io::Console& console, ExitStatus status, const SekpackSettings& settings,
+                 const std::optional<BytesLeftOut>& leftOut) {
     if (status == ExitStatus::Converted) {
+        if (leftOut) {
+            console.err << cli::fillIn(noteText(Note::BytesLeftOut).text, settings.sourceFile,
+                                       std::to_string(leftOut->bytes));
+            if (leftOut->tracksTakingAll) {
+                console.err << cli::fillIn(noteText(Note::TracksTakeThemIn).text, std::to_string(*leftOut->tracksTakingAll));
+            }
+            endLine(console.err);
+        }
         endLine(console.out);
         writeLine(console.out, statusText(status).text);
         endLine(console.out);

@@ -16,20 +16,27 @@ ExitStatus runSekpack(std::span<const char* const> arguments, io::Console& conso
     // No application framework needs starting here, so FrameworkFailed cannot occur.
     SekpackSettings settings;
     ExitStatus status = arguments.empty() ? ExitStatus::Usage : scanArguments(arguments, settings);
+    if (status == ExitStatus::Converted && settings.showHelp) {
+        printHelp(console);
+        return status;
+    }
     if (status == ExitStatus::Converted && settings.listFormats) {
         printFormatList(console);
         return status;
     }
     if (status == ExitStatus::Converted) status = checkSettings(settings);
+    SourceFacts source;
     if (status == ExitStatus::Converted) {
         printBanner(console);
         io::sayFateWhenInterrupted([target = std::string(settings.targetFile)](io::TargetFate fate, std::string_view keptIn) {
             const std::string_view text = fateText(fate);
             return text.empty() ? std::string() : cli::fillIn(text, target, keptIn);
         });
-        status = ConvertRawImage(settings);
+        status = ConvertRawImage(settings, source);
     }
-    printReport(console, status, settings);
+    const std::optional<BytesLeftOut> leftOut =
+        status == ExitStatus::Converted ? bytesLeftOut(settings, source.length) : std::nullopt;
+    printReport(console, status, settings, leftOut);
     return status;
 }
 

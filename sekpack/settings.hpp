@@ -29,6 +29,8 @@ struct SekpackSettings {
     // --format=NAME: the format's values for every option not typed; --format=list lists them.
     const dsk::DiskFormat* format = nullptr;
     bool listFormats = false;
+    bool standard = false;   // --standard: a standard DSK image, not an Extended one
+    bool showHelp = false;   // --help: the usage text and the long options, nothing converted
     dsk::SkewLists lists;
     dsk::SectorOrder order;  // the lists once resolved
     const char* sourceFile = nullptr;

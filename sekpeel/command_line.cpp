@@ -10,8 +10,22 @@
 namespace sekpeel {
 namespace {
 
+// "--standard" and "--help" reach here as the letter '-' and the text after it.
+bool applyLongOption(std::string_view name, SekpeelSettings& settings) {
+    if (name == "standard") {
+        settings.standard = true;
+        return true;
+    }
+    if (name == "help") {
+        settings.help = true;
+        return true;
+    }
+    return false;
+}
+
 bool applyOption(char letter, std::string_view value, SekpeelSettings& settings) {
     switch (letter) {
+    case '-': return applyLongOption(value, settings);
     case 'q': settings.order = cli::parseSkewList(value, cli::kSekpeelListCapacity); return true;
     case 'k': {
         const auto keep = cli::parseKeepCount(value);

@@ -20,7 +20,37 @@ constexpr std::array<std::string_view, 6> kUsage{
     "  -k number of first tracks that are/will be with skew-factor from DSK",
 };
 
+constexpr std::array<std::string_view, 3> kLongOptions{
+    "Long options:",
+    "  --standard  read standard DSK images (\"MV - CPC\") as well as Extended ones",
+    "  --help      this text",
+};
+
 }  // namespace
+
+std::string_view refusalText(RefusalKind kind) {
+    switch (kind) {
+    case RefusalKind::None: return "";
+    case RefusalKind::ReadError: return "sekpeel: %1: the system reported an error reading it";
+    case RefusalKind::DiskInfoCut: return "sekpeel: %1 ends before the 256 bytes of a Disk-Info block";
+    case RefusalKind::NotDskImage: return "sekpeel: %1 is no DSK image: it does not begin with \"EXTENDED CPC DSK File\"";
+    case RefusalKind::StandardImage: return "sekpeel: %1 is a standard DSK image; sekpeel --standard reads it";
+    case RefusalKind::StandardUnreadable:
+        return "sekpeel: %1 is a standard DSK image, a kind sekpeel --standard reads, but it cannot read this one:";
+    case RefusalKind::TooManyTrackBlocks: return "sekpeel: %1 claims %4 track blocks, more than the 204 an image can place";
+    case RefusalKind::TrackInfoCut: return "sekpeel: track %2 side %3: the file ends inside its Track-Info block at byte %5";
+    case RefusalKind::NoTrackInfo: return "sekpeel: track %2 side %3: no Track-Info block at byte %5";
+    case RefusalKind::TooManySectors:
+        return "sekpeel: track %2 side %3: its Track-Info block claims %4 sectors, more than the 29 it holds";
+    case RefusalKind::SectorsMisfit:
+        return "sekpeel: track %2 side %3: its sectors take %6 bytes, but the track size table gives %7";
+    case RefusalKind::SectorsOverrun:
+        return "sekpeel: track %2 side %3: its sectors take %6 bytes, more than the image's track size of %7";
+    case RefusalKind::ListDoesNotFit: return "sekpeel: track %2 side %3: the -q list does not name its %4 sectors";
+    case RefusalKind::SectorsCut: return "sekpeel: track %2 side %3: the file ends inside its sectors";
+    }
+    return "";
+}
 
 StatusText statusText(ExitStatus status) {
     switch (status) {
@@ -42,6 +72,7 @@ StatusText statusText(ExitStatus status) {
 
 std::span<const std::string_view> bannerLines() { return kBanner; }
 std::span<const std::string_view> usageLines() { return kUsage; }
+std::span<const std::string_view> longOptionLines() { return kLongOptions; }
 
 std::string_view fateText(io::TargetFate fate) {
     switch (fate) {

@@ -4,6 +4,8 @@
 #include "messages.hpp"
 #include "cli/message_text.hpp"
 
+#include <array>
+#include <string>
 #include <string_view>
 
 namespace sekpeel {
@@ -32,7 +34,39 @@ void writeTargetFate(io::Console& console, ExitStatus status, const SekpeelSetti
     console.err << cli::fillIn(fateText(news.fate), settings.targetFile, news.keptIn) << '\n' << std::flush;
 }
 
+void printRefusalLine(std::ostream& err, const Refusal& refusal, const char* source) {
+    if (refusal.kind == RefusalKind::None) return;
+    const std::array<std::string, 7> numbers{
+        source,
+        std::to_string(refusal.track),
+        std::to_string(refusal.side),
+        std::to_string(refusal.count),
+        std::to_string(refusal.offset),
+        std::to_string(refusal.bytesUsed),
+        std::to_string(refusal.blockLength),
+    };
+    std::array<std::string_view, 7> values{};
+    for (std::size_t i = 0; i < numbers.size(); ++i) values[i] = numbers[i];
+    err << cli::fillIn(refusalText(refusal.kind), values) << '\n';
+}
+
 }  // namespace
+
+void printHelp(io::Console& console) {
+    std::ostream& out = console.out;
+    out << '\n';
+    for (std::string_view line : usageLines()) out << line << '\n';
+    out << '\n';
+    for (std::string_view line : longOptionLines()) out << line << '\n';
+    out << '\n' << std::flush;
+}
+
+void printRefusal(io::Console& console, const Conversion& conversion, const SekpeelSettings& settings) {
+    printRefusalLine(console.err, conversion.refusal, settings.sourceFile);
+    // A standard image that --standard does not read whole either: why not.
+    if (conversion.asStandard) printRefusalLine(console.err, *conversion.asStandard, settings.sourceFile);
+    console.err << std::flush;
+}
 
 void printBanner(io::Console& console) {
     for (std::string_view line : bannerLines()) console.out << line << '\n';

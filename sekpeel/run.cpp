@@ -15,17 +15,24 @@ namespace sekpeel {
 ExitStatus runSekpeel(std::span<const char* const> arguments, io::Console& console) {
     SekpeelSettings settings;
     ExitStatus status = arguments.empty() ? ExitStatus::Usage : scanArguments(arguments, settings);
-    if (status == ExitStatus::Converted) status = checkSettings(settings);
-    if (status == ExitStatus::Converted) {
-        printBanner(console);
-        io::sayFateWhenInterrupted([target = std::string(settings.targetFile)](io::TargetFate fate, std::string_view keptIn) {
-            const std::string_view text = fateText(fate);
-            return text.empty() ? std::string() : cli::fillIn(text, target, keptIn);
-        });
-        status = ConvertDskImage(settings);
+    if (status == ExitStatus::Converted && settings.help) {
+        printHelp(console);
+        return status;
     }
-    printReport(console, status, settings);
-    return status;
+    if (status == ExitStatus::Converted) status = checkSettings(settings);
+    if (status != ExitStatus::Converted) {
+        printReport(console, status, settings);
+        return status;
+    }
+    printBanner(console);
+    io::sayFateWhenInterrupted([target = std::string(settings.targetFile)](io::TargetFate fate, std::string_view keptIn) {
+        const std::string_view text = fateText(fate);
+        return text.empty() ? std::string() : cli::fillIn(text, target, keptIn);
+    });
+    const Conversion conversion = convertDskImage(settings);
+    printReport(console, conversion.status, settings);
+    printRefusal(console, conversion, settings);
+    return conversion.status;
 }
 
 }  // namespace sekpeel

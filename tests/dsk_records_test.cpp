@@ -173,30 +173,43 @@ dsk::TrackInfoBlock trackOf(std::uint8_t sizeCode, std::vector<std::uint8_t> ent
     return track;
 }
 
-// The table entry a writer gives a track, against the sizes a reader places its sectors at.
-TEST(SectorsFillTrackBlock, OnlyWhenThePlacedSizesMakeTheTableEntry) {
+// The room a header gives a track, against the sizes a reader places its sectors at: an Extended
+// image's table entry must be the sectors' length rounded up to 256 bytes; a standard image's one
+// track size must hold them.
+TEST(SectorsFitTrackBlock, OnlyWhenThePlacedSizesFitTheRoom) {
     struct Case {
         const char* what;
         dsk::TrackInfoBlock track;
-        std::uint8_t tableEntry;
+        dsk::ImageFormat format;
+        std::uint32_t length;
         bool fits;
     };
+    constexpr auto extended = dsk::ImageFormat::Extended;
+    constexpr auto standard = dsk::ImageFormat::Standard;
     const std::vector<std::uint8_t> nine512(9, 2);
     const Case cases[] = {
-        {"9 x 512 under code 2", trackOf(2, nine512), 19, true},
-        {"entries' N ignored under a code", trackOf(2, std::vector<std::uint8_t>(9, 0)), 19, true},
-        {"code 6 is 512", trackOf(6, nine512), 19, true},
-        {"5 x 128 padded to 256", trackOf(0, std::vector<std::uint8_t>(5, 0)), 4, true},
-        {"mixed sizes under code 0", trackOf(0, {1, 2, 3}), 8, true},
-        {"N of 6 under code 0 placed at 512", trackOf(0, {6, 6}), 5, true},
-        {"no sectors, any entry", trackOf(2, {}), 7, true},
-        {"1024-byte sectors under code 2", trackOf(2, std::vector<std::uint8_t>(5, 3)), 21, false},
-        {"a weak sector stored twice", trackOf(2, nine512), 21, false},
-        {"gap bytes stored, 608 per sector", trackOf(2, nine512), 23, false},
-        {"8 KiB sectors (N 6) under code 0", trackOf(0, {6, 6}), 65, false},
-        {"a short entry", trackOf(2, nine512), 18, false},
+        {"9 x 512 under code 2", trackOf(2, nine512), extended, 19 * 256, true},
+        {"entries' N ignored under a code", trackOf(2, std::vector<std::uint8_t>(9, 0)), extended, 19 * 256, true},
+        {"code 6 is 512", trackOf(6, nine512), extended, 19 * 256, true},
+        {"5 x 128 padded to 256", trackOf(0, std::vector<std::uint8_t>(5, 0)), extended, 4 * 256, true},
+        {"mixed sizes under code 0", trackOf(0, {1, 2, 3}), extended, 8 * 256, true},
+        {"N of 6 under code 0 placed at 512", trackOf(0, {6, 6}), extended, 5 * 256, true},
+        {"no sectors, any entry", trackOf(2, {}), extended, 7 * 256, true},
+        {"1024-byte sectors under code 2", trackOf(2, std::vector<std::uint8_t>(5, 3)), extended, 21 * 256, false},
+        {"a weak sector stored twice", trackOf(2, nine512), extended, 21 * 256, false},
+        {"gap bytes stored, 608 per sector", trackOf(2, nine512), extended, 23 * 256, false},
+        {"8 KiB sectors (N 6) under code 0", trackOf(0, {6, 6}), extended, 65 * 256, false},
+        {"a short entry", trackOf(2, nine512), extended, 18 * 256, false},
+        {"standard: exactly the track size", trackOf(2, nine512), standard, 4864, true},
+        {"standard: a shorter track in the longest's room", trackOf(2, std::vector<std::uint8_t>(8, 2)), standard, 4864, true},
+        {"standard: a track size no multiple of 256", trackOf(0, std::vector<std::uint8_t>(9, 0)), standard, 1408, true},
+        {"standard: sizes by the track's code, not the entries'", trackOf(0, {3, 3}), standard, 512, true},
+        {"standard: one byte short", trackOf(2, nine512), standard, 4863, false},
+        {"standard: no sectors in no room", trackOf(2, {}), standard, 0, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(dsk::sectorsFillTrackBlock(c.track, c.tableEntry), c.fits) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(dsk::sectorsFitTrackBlock(c.track, {c.format, 0, c.length}), c.fits) << c.what;
+    }
 }
 
 TEST(SectorSize, OnlyTheTwoLowBitsCount) {

@@ -53,21 +53,6 @@ json describe(const std::string& file, const std::filesystem::path& folder) {
     return json::parse(run.out, nullptr, false);
 }
 
-// Per track and side, the sectors stored there: C, H, R, N and the data of the sector's size.
-using SectorKey = std::tuple<int, int, int, int, Bytes>;
-using TrackSectors = std::map<std::pair<int, int>, std::multiset<SectorKey>>;
-
-TrackSectors sectorsOf(const Bytes& image, const ImageReading& reading) {
-    TrackSectors tracks;
-    for (const ImageSector& s : reading.sectors) {
-        const std::size_t length = std::min(s.storedLength, s.size);
-        const auto from = image.begin() + static_cast<std::ptrdiff_t>(std::min(s.dataOffset, image.size()));
-        const auto to = image.begin() + static_cast<std::ptrdiff_t>(std::min(s.dataOffset + length, image.size()));
-        tracks[{s.track, s.side}].insert({s.c, s.h, s.r, s.n, Bytes(from, to)});
-    }
-    return tracks;
-}
-
 // The first 512 bytes of the lowest-numbered sector of track 0, side 0, with the IDs of that track.
 struct TrackZero {
     std::vector<int> ids;
@@ -135,68 +120,19 @@ void checkDiskFormat(const json& report, const Bytes& image) {
     }
 }
 
-// A standard image: the dsktrans command gives an Extended image with every track's sectors, or
-// the reason none is known holds.
-void checkStandard(const json& report, const std::string& file, const Bytes& image, const std::filesystem::path& folder,
-                   std::map<std::string, int>& ran) {
+// A standard image: its one track size and the length it gives, read apart from dsk/; sekpeel
+// --standard reads it, and no command of another tool is offered to make it Extended.
+void checkStandard(const json& report, const std::string& file, const Bytes& image) {
+    EXPECT_FALSE(report.contains("convert")) << file;
     if (!report["disk_info_complete"]) {
         EXPECT_LT(image.size(), 256u);
-        EXPECT_EQ(report["no_convert"], "unreadable");
         return;
     }
-    const auto source = readImageLosses(image);
-    ASSERT_TRUE(source.has_value());
-    {
-        const std::uint64_t trackSize = image[0x32] | (image[0x33] << 8);
-        EXPECT_EQ(report["track_size"].get<std::uint64_t>(), trackSize);
-        EXPECT_EQ(report["image_size_by_header"].get<std::uint64_t>(), 256 + trackSize * image[0x30] * image[0x31]);
-    }
-    if (report.contains("convert")) {
-        const std::vector<std::string> command = report["convert"];
-        EXPECT_EQ(std::find(command.begin(), command.end(), "-first"), command.end());
-        if (!installed("dsktrans")) return;
-        const RunResult run = runTool(command, folder);
-        ++ran["dsktrans"];
-        ASSERT_EQ(run.exitStatus, 0) << file << ": " << run.err;
-        const Bytes made = readFile(folder / command.back());
-        const auto result = readImageLosses(made);
-        ASSERT_TRUE(result.has_value()) << file;
-        EXPECT_TRUE(result->extended);
-        EXPECT_EQ(result->tracks, source->tracks) << file;
-        EXPECT_EQ(result->sides, source->sides) << file;
-        EXPECT_EQ(result->sectors.size(), source->sectors.size()) << file;
-        EXPECT_TRUE(sectorsOf(made, *result) == sectorsOf(image, *source)) << file;
-        return;
-    }
-    const std::string why = report["no_convert"];
-    if (why == "rate-or-mode") {
-        // Track-Info bytes 0x12 and 0x13 of some track, read apart from dsk/.
-        bool odd = false;
-        const std::size_t trackSize = image[0x32] | (image[0x33] << 8);
-        for (std::size_t at = 256; at + 256 <= image.size(); at += trackSize) {
-            odd = odd || image[at + 0x12] > 1 || (image[at + 0x13] != 0 && image[at + 0x13] != 2);
-        }
-        EXPECT_TRUE(odd) << file;
-        if (!installed("dsktrans")) return;
-        // The command sekinfo would otherwise print fails, or loses sectors.
-        const RunResult run = runTool({"dsktrans", "-itype", "dsk", "-otype", "edsk", "-last",
-                                       std::to_string(source->tracks - 1), file, "tried.dsk"}, folder);
-        ++ran["dsktrans (refused)"];
-        const auto result = readImageLosses(readFile(folder / "tried.dsk"));
-        EXPECT_TRUE(run.exitStatus != 0 || !result || sectorsOf(readFile(folder / "tried.dsk"), *result) != sectorsOf(image, *source))
-            << file;
-    } else if (why == "no-sectors") {
-        std::set<std::size_t> blocks;
-        for (const ImageSector& s : source->sectors) blocks.insert(s.block);
-        EXPECT_LT(blocks.size(), static_cast<std::size_t>(source->tracks * source->sides)) << file;
-    } else if (why == "too-many-track-blocks") {
-        EXPECT_GT(source->tracks * source->sides, 204) << file;
-    } else {
-        ASSERT_EQ(why, "unreadable");
-        EXPECT_TRUE(!source->complete || source->blocksWithoutMagic > 0 || source->tracks == 0 || source->sides == 0 ||
-                    source->sides > 2 || image.size() < 256)
-            << file;
-    }
+    const std::uint64_t trackSize = image[0x32] | (image[0x33] << 8);
+    EXPECT_EQ(report["track_size"].get<std::uint64_t>(), trackSize);
+    EXPECT_EQ(report["table_size"].get<std::uint64_t>(), 256 + trackSize * image[0x30] * image[0x31]);
+    const std::vector<std::string> plain = report["sekpeel"]["plain_command"];
+    EXPECT_EQ(plain.at(1), "--standard") << file;
 }
 
 // The cpmls command: the sekpeel command it follows gives status 0, and cpmtools lists from the
@@ -209,7 +145,7 @@ void checkListCommand(const json& report, const std::string& file, const std::fi
     EXPECT_EQ(list[1], "-f");
     EXPECT_EQ(list[2], report["disk_format"]["cpmtools"]);
     const json& peel = report["sekpeel"];
-    std::vector<std::string> peelCommand{"sekpeel", file, list.back()};
+    std::vector<std::string> peelCommand = peel.value("plain_command", std::vector<std::string>{"sekpeel", file, list.back()});
     if (peel.contains("command")) peelCommand = peel["command"].get<std::vector<std::string>>();
     EXPECT_EQ(peelCommand.back(), list.back());
     const RunResult peeled = runPrinted(peelCommand, folder);
@@ -292,8 +228,8 @@ void checkFile(const std::string& file, const Bytes& bytes, Tally& tally) {
     ASSERT_FALSE(report.is_discarded());
     const std::string kind = report["kind"];
     checkDiskFormat(report, bytes);
-    if (kind == "standard-dsk") checkStandard(report, file, bytes, folder.path(), tally.ran);
-    if (kind == "extended-dsk") checkListCommand(report, file, folder.path(), tally.ran);
+    if (kind == "standard-dsk") checkStandard(report, file, bytes);
+    if (kind != "raw") checkListCommand(report, file, folder.path(), tally.ran);
     if (kind == "raw") checkRaw(report, file, bytes, folder.path(), tally.ran);
 }
 
@@ -322,19 +258,19 @@ TEST(SekinfoClaims, FuzzSeeds) {
     report(tally);
 }
 
-// What the corpus's standard images must get: each the track count its own header gives.
+// What the corpus's standard images must get: sekpeel --standard converts each, and where sekpack
+// makes one again, it is with --standard.
 TEST(SekinfoClaims, StandardCorpusImages) {
     const std::filesystem::path corpus = SEK_DSK_CORPUS;
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no disk image corpus at " << corpus;
     const struct {
         std::string file;
-        std::string last;  // empty: no command known
+        std::string makes;  // what the sekpack command makes
     } cases[] = {
-        {"std-cpccore-deathsword-win32.dsk", "39"},  // "MV - CPC Disk-File": standard, not RAW
-        {"std-cpclib-testcat-siddsk.dsk", "38"},
-        {"std-cpclib-orgams-42trk.dsk", "41"},
-        {"std-p3e8b-80x2.dsk", "79"},
-        {"std-zesx-p3-paw-realspectrum.dsk", ""},
+        {"std-cpccore-deathsword-win32.dsk", "same-disk"},  // "MV - CPC Disk-File": standard, not RAW
+        {"std-cpccore-arkanoid.dsk", "image"},
+        {"std-cpclib-orgams-42trk.dsk", "same-disk"},
+        {"std-p3e8b-80x2.dsk", "same-disk"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -342,15 +278,10 @@ TEST(SekinfoClaims, StandardCorpusImages) {
         writeFile(folder / c.file, readFile(corpus / c.file));
         const json report = describe(c.file, folder.path());
         EXPECT_EQ(report["kind"], "standard-dsk");
-        if (c.last.empty()) {
-            EXPECT_FALSE(report.contains("convert"));
-            EXPECT_EQ(report["no_convert"], "rate-or-mode");
-        } else {
-            ASSERT_TRUE(report.contains("convert"));
-            const std::vector<std::string> command = report["convert"];
-            EXPECT_EQ(command, (std::vector<std::string>{"dsktrans", "-itype", "dsk", "-otype", "edsk", "-last", c.last, c.file,
-                                                         c.file.substr(0, c.file.size() - 4) + "-extended.dsk"}));
-        }
+        EXPECT_EQ(report["sekpeel"]["status"], 0);
+        EXPECT_EQ(report["sekpack"]["makes"], c.makes);
+        const std::vector<std::string> pack = report["sekpack"]["command"];
+        EXPECT_EQ(pack.at(1), "--standard");
     }
 }
 
@@ -437,7 +368,7 @@ TEST(SekinfoClaims, ImagesBuiltHere) {
         // Two sides of a one-sided format: its tracks are not at their places in the RAW.
         {"twosided.dsk", namedDisk(40, 2, 0xC1, false, 0, hello, {}), "cpc-data", false},
         {"nearly.dsk", namedDisk(40, 1, 0xC2, false, 0, hello, {}), "", false},
-        {"old.dsk", standard, "cpc-data", false},
+        {"old.dsk", standard, "cpc-data", true},
         {"cut.dsk", Bytes(standard.begin(), standard.begin() + 100), "", false},
         {"cut2.dsk", Bytes(standard.begin(), standard.begin() + 20000), "cpc-data", false},
     };

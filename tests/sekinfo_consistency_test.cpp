@@ -223,8 +223,10 @@ std::set<Place> differingPlaces(const Bytes& image, const Bytes& again) {
     const std::size_t blocks = std::min<std::size_t>(std::size_t{image[0x30]} * image[0x31], 204);
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // start, length of each block
     std::size_t at = 256;
+    // A standard image ("MV - CPC") gives every block the one length at 0x32; an Extended one lists each.
+    const bool standard = std::equal(image.begin(), image.begin() + 8, std::string_view("MV - CPC").begin());
     for (std::size_t p = 0; p < blocks; ++p) {
-        spans.emplace_back(at, std::size_t{image[0x34 + p]} * 256);
+        spans.emplace_back(at, standard ? std::size_t{image[0x32]} | std::size_t{image[0x33]} << 8 : std::size_t{image[0x34 + p]} * 256);
         at += spans.back().second;
     }
     for (std::size_t i = 0; i < std::min(image.size(), again.size()); ++i) {
@@ -288,7 +290,13 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
     // Plain sekpeel writes the RAW image the sekpack command reads, unless a sekpeel command is
     // printed to write it.
     const std::string raw = packCommand.size() >= 2 && !peel.contains("command") ? packCommand[packCommand.size() - 2] : "plain.raw";
-    const RunResult plain = runBuilt("SEKPEEL", {name, raw}, folder.path());
+    // A standard image is read with the options the report names.
+    std::vector<std::string> plainCommand = peel.value("plain_command", std::vector<std::string>{"sekpeel", name, raw});
+    if (json.value("kind", std::string()) == "standard-dsk") {
+        EXPECT_EQ(plainCommand, (std::vector<std::string>{"sekpeel", "--standard", name, plainCommand.back()}));
+    }
+    plainCommand.back() = raw;
+    const RunResult plain = runPrinted(plainCommand, folder.path());
     EXPECT_EQ(plain.exitStatus, verdict.sekpeelStatus) << "plain sekpeel";
     if (plain.exitStatus == 0) {
         EXPECT_EQ(readFile(folder / raw).size(), peel.value("raw_size", std::size_t{0}));
@@ -322,7 +330,7 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
                                 differingPlaces(image, mine) == claimedPlaces(pack.at("differing_bytes"), json.value("sides", 1));
         } else if (verdict.makes == "same-geometry") {
             // sekpeel of the new image gives the RAW image the command read.
-            EXPECT_EQ(runBuilt("SEKPEEL", {packCommand.back(), "again.raw"}, folder.path()).exitStatus, 0);
+            EXPECT_EQ(runBuilt("SEKPEEL", {"--standard", packCommand.back(), "again.raw"}, folder.path()).exitStatus, 0);
             EXPECT_TRUE(sameBytes(readFile(folder / "again.raw"), rawRead)) << info.out;
         } else {
             ADD_FAILURE() << "a sekpack command that makes nothing named: " << info.out;
@@ -332,7 +340,7 @@ Verdict holdToTheTruth(const Bytes& image, const std::string& name = "image.dsk"
     }
     // A standard image's layout too: its sectors are stored at the track's size, whatever their IDs say.
     if (json.value("kind", std::string()) != "raw") layoutsAgree(image, json);
-    if (json.value("kind", std::string()) == "extended-dsk") {
+    if (json.value("kind", std::string()) != "raw") {
         textLossesAgree(runBuilt("SEKINFO", {name}, folder.path()).out, json);
         EXPECT_EQ(verdict.reproduces, verdict.makes == "image");
         EXPECT_EQ(pack.contains("why_not"), verdict.makes != "image" && verdict.makes != "same-disk") << info.out;

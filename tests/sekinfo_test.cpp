@@ -49,11 +49,12 @@ std::vector<GoldenCase> goldenCases() {
     unformatted.trackSizeTable = table;
     DskPlan misfit = numberedImage(20, 1, {1, 2, 3, 4, 5});
     misfit.trackBlocks[7].sectors[1].data.resize(1024, 0xAA);
-    Bytes standard = dskImage(numberedImage(20, 1, {1, 2, 3}));
-    const std::string standardMagic = "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
-    std::copy(standardMagic.begin(), standardMagic.end(), standard.begin());
-    standard[0x32] = 0x00;  // its one track block length: 256 + 3 x 512
-    standard[0x33] = 0x07;
+    // A standard image as sekpack --standard writes one: no data lengths in the entries.
+    DskPlan standardPlan = numberedImage(40, 1, {0xC1, 0xC6, 0xC2, 0xC7, 0xC3, 0xC8, 0xC4, 0xC9, 0xC5});
+    for (TrackPlan& track : standardPlan.trackBlocks) {
+        for (SectorPlan& sector : track.sectors) sector.dataLength = 0;
+    }
+    const Bytes standard = standardDskImage(standardPlan);
     DskPlan losses = numberedImage(20, 1, {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49});
     losses.trackBlocks[0].sectors[7].data.resize(1536, 0xAA);  // three copies of a weak sector
     losses.trackBlocks[0].sectors[7].status1 = 0x20;
@@ -204,13 +205,18 @@ const std::vector<Expected> kExpected = {
   bytes that differ: 3 bytes after the last track block
 )golden", R"golden({"file":"rate.dsk","kind":"extended-dsk","file_size":97539,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":97536,"disk_info_complete":true,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":92160,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","rate.dsk","rate.raw"],"command_status":0},"sekpack":{"reproduces":false,"makes":"same-disk","command":["sekpack","-o","-t20","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","rate.raw","rate.new.dsk"],"differing_bytes":[{"where":"track-info","places":[{"tracks":[0,19],"side":0}],"offsets":[18]},{"where":"after-last-track","count":3}]}}
 )golden"},
-        {"Standard", R"golden(old.dsk: standard DSK image ("MV - CPC"), not Extended: 20 tracks, 1 side
-  track blocks of 1792 bytes; 36096 bytes, the size its header gives
-  tracks 0-19: 3 sectors of 512 bytes, IDs 01 02 03 (hex), GAP 3 4E, filler E5
-  sekpeel reads only Extended DSK images: status 5, "Source file is corrupted: old.dsk"
-  libdsk makes it Extended: dsktrans -itype dsk -otype edsk -last 19 old.dsk old-extended.dsk
+        {"Standard", R"golden(old.dsk: standard DSK image ("MV - CPC"), creator "test builder"
+  40 tracks, 1 side: 40 track blocks
+  track blocks of 4864 bytes; 194816 bytes, the size its header gives
+  tracks 0-39: 9 sectors of 512 bytes, IDs C1 C6 C2 C7 C3 C8 C4 C9 C5 (hex), GAP 3 4E, filler E5
+  disk format: Amstrad CPC data format (track 0's sectors are C1-C9)
+  a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
+  sekpeel --standard: status 0, "Conversion finished.", a RAW image of 184320 bytes
+  in numeric sector order: sekpeel --standard -q1,2,3,4,5,6,7,8,9 old.dsk old.raw (status 0)
+  sekpack makes this image again, but for the creator, from that RAW image:
+    sekpack --standard -o -t40 -s9 -l2 -bC1 -q1,6,2,7,3,8,4,9,5 old.raw old.new.dsk
 )golden",
-         R"golden({"file":"old.dsk","kind":"standard-dsk","file_size":36096,"tracks":20,"sides":1,"disk_info_complete":true,"track_size":1792,"image_size_by_header":36096,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[1,2,3],"sector_sizes":[512,512,512],"gap3":78,"filler":229}],"sekpeel":{"status":5,"message":"Source file is corrupted: old.dsk"},"convert":["dsktrans","-itype","dsk","-otype","edsk","-last","19","old.dsk","old-extended.dsk"]}
+         R"golden({"file":"old.dsk","kind":"standard-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"track_size":4864,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"losses":[],"loses_only_headers":true,"sekpeel":{"plain_command":["sekpeel","--standard","old.dsk","old.raw"],"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","--standard","-q1,2,3,4,5,6,7,8,9","old.dsk","old.raw"],"command_status":0},"sekpack":{"reproduces":true,"makes":"image","command":["sekpack","--standard","-o","-t40","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","old.raw","old.new.dsk"]}}
 )golden"},
         {"Raw720K", R"golden(disk.img: RAW image of 737280 bytes
   common disk formats of this size, each with the command that makes it:
@@ -534,7 +540,6 @@ TEST(SekinfoReports, NamesOfTheFilesCommandsWrite) {
         {"sub.d/disk", ".raw", "sub.d/disk.raw"},
         {"sub/disk.img", ".dsk", "sub/disk.dsk"},
         {"disk.dsk", ".dsk", "disk.new.dsk"},
-        {"disk.dsk", "-extended.dsk", "disk-extended.dsk"},
         {"-disk.raw", ".dsk", "./-disk.dsk"},
     };
     for (const auto& c : cases) {
@@ -556,7 +561,8 @@ TEST(SekinfoReports, NamesOfTheFilesCommandsWrite) {
     EXPECT_NE(raw.out.find("sekpack --format=cpcdata sub/.disk sub/.disk.dsk\n"), std::string::npos) << raw.out;
     EXPECT_NE(raw.out.find("sekpeel -q1,2,3,4,5,6,7,8,9 ext/.disk ext/.disk.raw (status 0)\n"), std::string::npos) << raw.out;
     EXPECT_NE(raw.out.find(" ext/.disk.raw ext/.disk.new.dsk\n"), std::string::npos) << raw.out;
-    EXPECT_NE(raw.out.find(" std/.disk std/.disk-extended.dsk\n"), std::string::npos) << raw.out;
+    EXPECT_NE(raw.out.find("sekpeel --standard -q1,2,3,4,5,6,7,8,9 std/.disk std/.disk.raw (status 0)\n"), std::string::npos) << raw.out;
+    EXPECT_NE(raw.out.find(" std/.disk.raw std/.disk.new.dsk\n"), std::string::npos) << raw.out;
 }
 
 // README.md's table of common disk formats has the rows of sekinfo's table, in its order, with

@@ -146,6 +146,38 @@ INSTANTIATE_TEST_SUITE_P(Format, SekpackRefused, ::testing::Values(
     RefusedCase{{"--format=cpcdata"}, 5, "Source (RAW) file name missing."},
     RefusedCase{{"--format=cpcdata", "in.raw", "out.dsk", "-q1,2"}, 11, "Parameter -q contains bad sector numbers."}));
 
+// --standard and --help are whole words; --standard changes no check.
+INSTANTIATE_TEST_SUITE_P(LongOptions, SekpackRefused, ::testing::Values(
+    RefusedCase{goodWith({"--standard=1"}), 99, kBad + "--standard=1"},
+    RefusedCase{goodWith({"--STANDARD"}), 99, kBad + "--STANDARD"},
+    RefusedCase{goodWith({"--std"}), 99, kBad + "--std"},
+    RefusedCase{goodWith({"--"}), 99, kBad + "--"},
+    RefusedCase{{"--help=all"}, 99, kBad + "--help=all"},
+    RefusedCase{{"--help", "-zz"}, 99, kBad + "-zz"},
+    RefusedCase{{"-t20", "--standard", "-l1", "in.raw", "out.dsk"}, 9, "Parameter -s missing."},
+    RefusedCase{{"--standard", "--format=cpcdata", "in.raw"}, 6, "Target (DSK) file name missing."}));
+
+const std::string kHelp = kUsage.substr(0, kUsage.size() - 2) +
+    "  -b first sector number; xx is hexadecimal value - default is 01\n"
+    "  --format=NAME common disk format NAME: -d or -o, -t, -s, -l, -b, -g and -f not given\n"
+    "  --format=list list the disk formats and the options each stands for\n"
+    "  --standard standard DSK image (\"MV - CPCEMU\"), not Extended\n"
+    "  --help this text\n"
+    "\n";
+
+// --help anywhere on a command line that scans gives the help alone and touches no file.
+TEST(SekpackConsole, HelpGivesUsageAndTheOptionsItLeavesOut) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"-t20", "in.raw", "--help", "out.dsk", "--standard"}}) {
+        TempFolder folder;
+        const RunResult result = runProgram(programPath("SEKPACK"), arguments, folder.path());
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.out, kHelp);
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    }
+}
+
 // Every line of the list names a format and the options it stands for: those options give the
 // image the name gives.
 TEST(SekpackConsole, FormatListTellsWhatEachFormatStandsFor) {
@@ -280,6 +312,55 @@ TEST(SekpackConsole, SuccessPrintsBannerAndResult) {
     EXPECT_EQ(result.err, "");
 }
 
+// A RAW image longer than the disk is converted as before, and one line on the error stream
+// says how much the image leaves out, with the -t that takes it all where one does.
+struct LeftOutCase {
+    std::string name;
+    std::vector<std::string> options;
+    dsk::DiskGeometry raw;  // the RAW image: this disk's sectors
+    std::ptrdiff_t extra;   // then bytes added (or taken away) at its end
+    std::string err;
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os) { *os << c.name; }
+
+class SekpackLeftOut : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(SekpackLeftOut, SaysWhatTheImageLeavesOut) {
+    const LeftOutCase& c = GetParam();
+    TempFolder folder;
+    Bytes raw = rawImage(c.raw);
+    raw.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(raw.size()) + c.extra), 0x77);
+    writeFile(folder / "in.raw", raw);
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"in.raw", "out.dsk"});
+    const RunResult result = runProgram(programPath("SEKPACK"), arguments, folder.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, kBanner + kFinished);
+    EXPECT_EQ(result.err, c.err);
+}
+
+constexpr auto kOneSided = dsk::SideLayout::SingleSided;
+const std::string kLeftOut = "sekpack: in.raw has ";
+
+INSTANTIATE_TEST_SUITE_P(RawLengths, SekpackLeftOut, ::testing::Values(
+    LeftOutCase{"WholeDisk", {"-t20", "-s5", "-l1"}, {.tracks = 20, .sectors = 5, .sizeCode = 1}, 0, ""},
+    LeftOutCase{"ShortRaw", {"-t20", "-s5", "-l1"}, {.tracks = 20, .sectors = 5, .sizeCode = 1}, -300, ""},
+    LeftOutCase{"CpcFortyTwoTracks", {"--format=cpcdata"}, {.tracks = 42, .sectors = 9, .sizeCode = 2, .layout = kOneSided}, 0,
+                kLeftOut + "9216 bytes past the disk's last track; the image leaves them out (-t42 takes them in)\n"},
+    LeftOutCase{"StandardImageToo", {"--format=cpcdata", "--standard"}, {.tracks = 42, .sectors = 9, .sizeCode = 2, .layout = kOneSided}, 0,
+                kLeftOut + "9216 bytes past the disk's last track; the image leaves them out (-t42 takes them in)\n"},
+    LeftOutCase{"PartOfATrack", {"--format=cpcdata"}, {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = kOneSided}, 100,
+                kLeftOut + "100 bytes past the disk's last track; the image leaves them out\n"},
+    // One side's track more is no whole cylinder: no -t takes it.
+    LeftOutCase{"OneSideOfACylinder", {"-t20", "-s5", "-l1"}, {.tracks = 20, .sectors = 5, .sizeCode = 1}, 1280,
+                kLeftOut + "1280 bytes past the disk's last track; the image leaves them out\n"},
+    LeftOutCase{"ContinuousCylinders", {"-e", "-t20", "-s5", "-l1"}, {.tracks = 20, .sectors = 5, .sizeCode = 1}, 2 * 2 * 1280,
+                kLeftOut + "5120 bytes past the disk's last track; the image leaves them out (-t22 takes them in)\n"},
+    LeftOutCase{"PastTheMostTracks", {"-o", "-t102", "-s5", "-l0"}, {.tracks = 102, .sectors = 5, .sizeCode = 0, .layout = kOneSided}, 640,
+                kLeftOut + "640 bytes past the disk's last track; the image leaves them out\n"}),
+    [](const auto& info) { return info.param.name; });
+
 // On one console the error stream's empty line comes first, before the banner's end and the
 // message, because every line is flushed as it ends.
 TEST(SekpackConsole, StreamsInterleaveInOrder) {
@@ -289,6 +370,10 @@ TEST(SekpackConsole, StreamsInterleaveInOrder) {
     EXPECT_EQ(runWithOneStream(programPath("SEKPACK"), {"-t20", "-s5", "-l1", "missing.raw", "out.dsk"},
                                folder.path()),
               kBanner + "\nCan't open source file: missing.raw\n\n");
+    // The line about bytes left out stands between the banner and the result.
+    writeFile(folder / "long.raw", Bytes(20 * 2 * 5 * 256 + 1, 0));
+    EXPECT_EQ(runWithOneStream(programPath("SEKPACK"), {"-t20", "-s5", "-l1", "long.raw", "out.dsk"}, folder.path()),
+              kBanner + "sekpack: long.raw has 1 bytes past the disk's last track; the image leaves them out\n" + kFinished);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Expected {
     std::function<std::vector<int>(std::size_t)> order;
     // Which RAW sector's data sector R of track block p carries; R itself when empty.
     std::function<int(std::size_t, int)> dataOf;
+    bool standard = false;  // "MV - CPCEMU" with one track size, no track size table
 };
 
 dsk::Block blockAt(const Bytes& image, std::size_t offset) {
@@ -48,12 +49,15 @@ void expectImage(const Bytes& image, const Expected& e) {
     const std::size_t count = static_cast<std::size_t>(e.tracks * e.sides);
     ASSERT_EQ(image.size(), 256 + count * blockLength);
     const dsk::DecodedDiskInfo disk = dsk::decodeDiskInfo(blockAt(image, 0));
-    ASSERT_TRUE(disk.magicMatches);
+    EXPECT_EQ(std::string(image.begin(), image.begin() + 34),
+              e.standard ? "MV - CPCEMU Disk-File\r\nDisk-Info\r\n" : "EXTENDED CPC DSK File\r\nDisk-Info\r\n");
     EXPECT_EQ(std::string(disk.creator.data(), 14), std::string("Sekpack v1.2\0\0", 14));
     EXPECT_EQ(disk.tracks, e.tracks);
     EXPECT_EQ(disk.sides, e.sides);
+    // The standard image's one track size, little-endian; an Extended image leaves the two bytes zero.
+    EXPECT_EQ(image[0x32] | image[0x33] << 8, e.standard ? blockLength : 0);
     for (std::size_t p = 0; p < dsk::kMaxTrackBlocks; ++p) {
-        ASSERT_EQ(disk.trackSizes[p], p < count ? blockLength / 256 : 0) << "table entry " << p;
+        ASSERT_EQ(disk.trackSizes[p], p < count && !e.standard ? blockLength / 256 : 0) << "table entry " << p;
     }
     for (std::size_t p = 0; p < count; ++p) {
         const std::size_t offset = 256 + p * blockLength;
@@ -82,7 +86,7 @@ void expectImage(const Bytes& image, const Expected& e) {
             ASSERT_EQ(s.sector, order[l] + e.firstSector - 1) << "track block " << p << " position " << l;
             ASSERT_EQ(s.sizeCode, e.sizeCode);
             ASSERT_EQ(s.status1 | s.status2, 0);
-            ASSERT_EQ(s.dataLength, size);
+            ASSERT_EQ(s.dataLength, e.standard ? 0 : size);
             const auto data = image.begin() + static_cast<std::ptrdiff_t>(offset + 256 + l * size);
             const int label = e.dataOf ? e.dataOf(p, order[l]) : order[l];
             ASSERT_TRUE(std::equal(data, data + static_cast<std::ptrdiff_t>(size),
@@ -138,12 +142,17 @@ TEST(SekpackImage, LargestImageFillsEveryTable) {
     EXPECT_EQ(c.image.size(), 256 + 204 * 117 * 256u);
 }
 
+// A standard image's one track size counts the padding too, so that every track block lies where
+// the size places it.
 TEST(SekpackImage, OddCountOf128ByteSectorsIsPaddedTo256) {
-    for (int sectors : {5, 9, 29}) {
-        SCOPED_TRACE(sectors);
-        const Converted c = convert(rawImage({.tracks = 20, .sectors = sectors, .sizeCode = 0}),
-                                    {"-t20", "-s" + std::to_string(sectors), "-l0"});
-        expectImage(c.image, {.tracks = 20, .sides = 2, .sectors = sectors, .sizeCode = 0});
+    for (const bool standard : {false, true}) {
+        for (int sectors : {5, 9, 29}) {
+            SCOPED_TRACE(std::to_string(sectors) + (standard ? " standard" : " Extended"));
+            std::vector<std::string> options{"-t20", "-s" + std::to_string(sectors), "-l0"};
+            if (standard) options.push_back("--standard");
+            const Converted c = convert(rawImage({.tracks = 20, .sectors = sectors, .sizeCode = 0}), options);
+            expectImage(c.image, {.tracks = 20, .sides = 2, .sectors = sectors, .sizeCode = 0, .standard = standard});
+        }
     }
 }
 
@@ -226,6 +235,9 @@ TEST(SekpackImage, OptionsMayFollowFileNames) {
     const RunResult result = runProgram(programPath("SEKPACK"), {"in.raw", "out.dsk", "-t20", "-s5", "-l1"}, folder.path());
     EXPECT_EQ(result.exitStatus, 0);
     expectImage(readFile(folder / "out.dsk"), {});
+    const RunResult standard = runProgram(programPath("SEKPACK"), {"in.raw", "out.dsk", "-t20", "-s5", "-l1", "--standard"}, folder.path());
+    EXPECT_EQ(standard.exitStatus, 0);
+    expectImage(readFile(folder / "out.dsk"), {.standard = true});
 }
 
 // Sector order lists: the sector the image calls R carries the RAW sector the source list calls R.
@@ -358,6 +370,29 @@ INSTANTIATE_TEST_SUITE_P(Formats, SekpackOrder, ::testing::Values(
                .order = byBlock(k9, {1, 3, 5, 7, 9, 2, 4, 6, 8}, {}, 1, false)}},
     OrderCase{"LastFormatWins", {"--format=cpcdata", "-s5", "--format=ibm320"}, {.geometry = {.tracks = 40, .sectors = 5, .sizeCode = 2}},
               {.tracks = 40, .sectors = 5, .sizeCode = 2, .gap3 = 0x50}}),
+    [](const auto& info) { return info.param.name; });
+
+// --standard changes the Disk-Info block alone, wherever it stands; every other option acts as
+// it does on an Extended image.
+INSTANTIATE_TEST_SUITE_P(Standard, SekpackOrder, ::testing::Values(
+    OrderCase{"Defaults", {"--standard", "-t20", "-s5", "-l1"}, {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1}},
+              {.standard = true}},
+    OrderCase{"CpcDataInterleaved", {"--format=cpcdata", "-q1,6,2,7,3,8,4,9,5", "--standard"},
+              {.geometry = {.tracks = 40, .sectors = 9, .sizeCode = 2, .layout = dsk::SideLayout::SingleSided}},
+              {.tracks = 40, .sides = 1, .sectors = 9, .sizeCode = 2, .gap3 = 0x52, .firstSector = 0xC1,
+               .order = byBlock(k9, {1, 6, 2, 7, 3, 8, 4, 9, 5}, {}, 0, false), .standard = true}},
+    OrderCase{"ContinuousEveryList", {"-e", "-t20", "-s5", "-l1", "--standard", "-k3", "-q1,3,5,2,4", "-w2,4,1,3,5",
+                                      "-r3,1,4,5,2", "-x5,1,2,3,4", "-f00", "-g2A", "--standard"},
+              {.geometry = {.tracks = 20, .sectors = 5, .sizeCode = 1, .layout = dsk::SideLayout::Continuous},
+               .sourceOrder = {3, 1, 4, 5, 2}, .secondSourceOrder = {5, 1, 2, 3, 4}},
+              {.filler = 0, .gap3 = 0x2A, .order = byBlock(k5, {1, 3, 5, 2, 4}, {2, 4, 1, 3, 5}, 3),
+               .dataOf = [](std::size_t p, int sector) {
+                   if (p < 3) return (p % 2 == 0 ? std::vector<int>{3, 1, 4, 5, 2} : std::vector<int>{5, 1, 2, 3, 4})[static_cast<std::size_t>(sector - 1)];
+                   return sector;
+               },
+               .standard = true}},
+    OrderCase{"Largest", {"--standard", "-t102", "-s29", "-l3"}, {.geometry = {.tracks = 102, .sectors = 29, .sizeCode = 3}},
+              {.tracks = 102, .sectors = 29, .sizeCode = 3, .standard = true}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -4,6 +4,7 @@
 // apart from the program's own: it lays each track's sectors out by the data length fields the
 // writer stored, which is what the image really holds, not by the size codes sekpeel goes by.
 #include "support/fixtures.hpp"
+#include "support/image_losses.hpp"
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
 
@@ -25,8 +26,8 @@ namespace fs = std::filesystem;
 // Where the Extended DSK format puts what this reader needs.
 constexpr char kDiskMagic[] = "EXTENDED CPC DSK File\r\nDisk-Info\r\n";
 constexpr std::size_t kDiskMagicLength = 34;
-constexpr char kStandardMagic[] = "MV - CPCEMU";
-constexpr std::size_t kStandardMagicLength = 11;
+constexpr char kStandardMagic[] = "MV - CPC";
+constexpr std::size_t kStandardMagicLength = 8;
 constexpr std::size_t kHeader = 256;
 constexpr std::size_t kTracksAt = 0x30;
 constexpr std::size_t kSidesAt = 0x31;
@@ -133,6 +134,26 @@ RunResult peel(const fs::path& image, const TempFolder& folder, std::vector<std:
     return runProgram(programPath("SEKPEEL"), options, folder.path());
 }
 
+// sekpeel --standard gives every sector a reader written apart from the walk finds, in the order
+// the image stores them; where that reader finds the file cut short, sekpeel refuses it.
+void checkStandard(const fs::path& path, const Bytes& image, const TempFolder& work) {
+    const RunResult run = peel(path, work, {"--standard"});
+    const auto reading = readImageLosses(image);
+    ASSERT_TRUE(reading);
+    if (!reading->complete || reading->blocksWithoutMagic != 0) {
+        EXPECT_TRUE(run.exitStatus == 4 || run.exitStatus == 6) << "status " << run.exitStatus;
+        EXPECT_NE(run.err, "");
+        return;
+    }
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    Bytes stored;
+    for (const ImageSector& s : reading->sectors) {
+        stored.insert(stored.end(), image.begin() + static_cast<std::ptrdiff_t>(s.dataOffset),
+                      image.begin() + static_cast<std::ptrdiff_t>(s.dataOffset + s.storedLength));
+    }
+    EXPECT_TRUE(sameBytes(readFile(work / "out.raw"), stored));
+}
+
 TEST(SekpeelCorpus, EveryImageConvertsToItsSectorsOrIsRefused) {
     const auto folder = corpusFolder();
     if (!folder) GTEST_SKIP() << "no disk image corpus at " << SEK_DSK_CORPUS;
@@ -144,7 +165,9 @@ TEST(SekpeelCorpus, EveryImageConvertsToItsSectorsOrIsRefused) {
         const RunResult run = peel(path, work);
         ++statuses[run.exitStatus];
         if (image.size() >= kStandardMagicLength && std::memcmp(image.data(), kStandardMagic, kStandardMagicLength) == 0) {
-            EXPECT_EQ(run.exitStatus, 5) << "a standard DSK image is no Extended one";
+            EXPECT_EQ(run.exitStatus, 5) << "a standard DSK image is read only when asked for";
+            EXPECT_EQ(run.err.rfind("sekpeel: " + path.string() + " is a standard DSK image", 0), 0u) << run.err;
+            checkStandard(path, image, work);
             continue;
         }
         if (run.exitStatus != 0) {

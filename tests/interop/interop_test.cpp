@@ -4,6 +4,7 @@
 // cases skip and say which tool is missing.
 #include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
+#include "support/image_losses.hpp"
 #include "support/program_runner.hpp"
 #include "support/same_bytes.hpp"
 
@@ -136,12 +137,14 @@ struct Format {
     // dskid guesses the geometry from the boot sector, and for a few formats guesses wrong even
     // on the image that dskform writes itself.
     bool dskidNamesGeometry = true;
+    bool standard = false;  // sekpack --standard
 };
 
 void PrintTo(const Format& format, std::ostream* os) { *os << format.name; }
 
 std::string formatCaseName(const ::testing::TestParamInfo<Format>& info) {
-    return std::string(info.param.name) + (info.param.targetOrder.empty() ? "" : "_interleaved");
+    return std::string(info.param.name) + (info.param.targetOrder.empty() ? "" : "_interleaved") +
+           (info.param.standard ? "_standard" : "");
 }
 
 // The IDs dskscan lists for the format, each track's sectors in the order given (by default the
@@ -213,20 +216,25 @@ TEST_P(LibdskReadsSekpackImage, SectorsIdsAndGeometry) {
 
     std::vector<std::string> arguments = geometryArguments(f);
     if (!f.targetOrder.empty()) arguments.push_back("-q" + listText(f.targetOrder));
+    if (f.standard) arguments.push_back("--standard");
     arguments.insert(arguments.end(), {"disk.raw", "disk.dsk"});
     const RunResult packed = runSekpack(arguments, folder);
     ASSERT_EQ(packed.exitStatus, 0) << packed.out;
 
     // libdsk finds every sector by its ID, so an interleaved image still reads back in order.
-    run({"dsktrans", "-itype", "edsk", "-format", f.name, "-otype", "raw", "disk.dsk", "back.raw"}, folder);
+    run({"dsktrans", "-itype", f.standard ? "dsk" : "edsk", "-format", f.name, "-otype", "raw", "disk.dsk", "back.raw"}, folder);
     EXPECT_TRUE(sameBytes(readFile(folder / "back.raw"), raw));
     EXPECT_EQ(scannedIds(run({"dskscan", "-format", f.name, "disk.dsk"}, folder)), idsOf(f, f.targetOrder));
 
     std::map<std::string, std::string> ours = dskidReport(run({"dskid", "disk.dsk"}, folder));
     std::map<std::string, std::string> theirs = dskidReport(run({"dskid", "libdsk.dsk"}, folder));
-    EXPECT_EQ(ours["Driver"], "Extended .DSK driver");
-    // sekpack leaves the data rate unknown, so dskid guesses one where libdsk records its own.
-    for (auto* report : {&ours, &theirs}) report->erase("Data rate");
+    EXPECT_EQ(ours["Driver"], f.standard ? "CPCEMU .DSK driver" : "Extended .DSK driver");
+    // sekpack leaves the data rate unknown, so dskid guesses one where libdsk records its own;
+    // the driver was checked above.
+    for (auto* report : {&ours, &theirs}) {
+        report->erase("Data rate");
+        report->erase("Driver");
+    }
     ours.erase("disk.dsk");
     theirs.erase("libdsk.dsk");
     EXPECT_EQ(ours, theirs) << "dskid tells sekpack's image from libdsk's own";
@@ -253,7 +261,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, LibdskReadsSekpackImage, ::testing::Values(
     kLargest,
     Format{"largest", 102, 2, 29, 3, 1, {1, 16, 2, 17, 3, 18, 4, 19, 5, 20, 6, 21, 7, 22, 8, 23, 9, 24, 10, 25,
                                          11, 26, 12, 27, 13, 28, 14, 29, 15}, false},
-    kSmall128), formatCaseName);
+    kSmall128,
+    // The same disks as standard images. libdsk's own standard image of an odd number of
+    // 128-byte sectors gives the unpadded track length and cannot be read back; sekpack's can.
+    Format{"pcw720", 80, 2, 9, 2, 1, {1, 3, 5, 7, 9, 2, 4, 6, 8}, true, true},
+    Format{"largest", 102, 2, 29, 3, 1, {}, false, true},
+    Format{"small128", 20, 1, 5, 0, 1, {}, false, true}), formatCaseName);
 
 // libdsk knows three orders of the tracks of a two-sided disk in a flat file: alternating sides
 // ("alt"), all of side 0 then all of side 1, both from track 0 ("outout"), and side 1 coming back
@@ -431,16 +444,19 @@ INSTANTIATE_TEST_SUITE_P(Formats, SekpeelReadsLibdskImage, ::testing::Values(
 
 // The image with only what sekpack writes of each block: the creator and the bytes that neither
 // writer names for sekpack (libdsk's data rate and recording mode) become zero; the sector data
-// stays as it is.
+// stays as it is. A standard image keeps its magic and its one track size.
 Bytes namedFieldsOnly(const Bytes& image) {
     dsk::Block block{};
     std::copy_n(image.begin(), block.size(), block.begin());
     const dsk::DecodedDiskInfo disk = dsk::decodeDiskInfo(block);
-    dsk::encodeDiskInfo({.creator = "", .tracks = disk.tracks, .sides = disk.sides, .trackSizes = disk.trackSizes}, block);
+    const bool standard = !disk.magicMatches;
+    dsk::DiskInfoBlock named{.creator = "", .tracks = disk.tracks, .sides = disk.sides, .trackSizes = disk.trackSizes};
+    if (standard) named.standardTrackSize = static_cast<std::uint16_t>(block[0x32] | block[0x33] << 8);
+    dsk::encodeDiskInfo(named, block);
     Bytes kept(block.begin(), block.end());
     std::size_t offset = block.size();
     for (std::size_t p = 0; p < dsk::trackBlockCount(disk) && offset + block.size() <= image.size(); ++p) {
-        const std::size_t length = std::size_t{disk.trackSizes[p]} * 256;
+        const std::size_t length = standard ? *named.standardTrackSize : std::size_t{disk.trackSizes[p]} * 256;
         std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(offset), block.size(), block.begin());
         dsk::encodeTrackInfo(dsk::decodeTrackInfo(block).fields, block);
         kept.insert(kept.end(), block.begin(), block.end());
@@ -451,21 +467,41 @@ Bytes namedFieldsOnly(const Bytes& image) {
     return kept;
 }
 
-class FormatTable : public ::testing::TestWithParam<dsk::DiskFormat> {
+// A row of the table, as an Extended or as a standard image.
+struct FormatRow {
+    dsk::DiskFormat format;
+    bool standard;
+};
+
+void PrintTo(const FormatRow& row, std::ostream* os) { *os << row.format.name << (row.standard ? " standard" : ""); }
+
+std::vector<FormatRow> formatRows() {
+    std::vector<FormatRow> rows;
+    for (const bool standard : {false, true}) {
+        for (const dsk::DiskFormat& format : dsk::diskFormats()) rows.push_back({format, standard});
+    }
+    return rows;
+}
+
+class FormatTable : public ::testing::TestWithParam<FormatRow> {
 protected:
     void SetUp() override { needTools(kLibdskTools); }
 };
 
-// Every row of the table is the image dskform lays out for its name: the same tracks, sector
-// numbers and sizes, GAP 3 and filler byte; the RAW image dsktrans takes out of it, with what
-// dskform wrote into the sectors (a boot sector, a directory), gives the same data back.
+// Every row of the table is the image dskform lays out for its name, Extended or standard: the
+// same tracks, track size, sector numbers and sizes, GAP 3 and filler byte; the RAW image
+// dsktrans takes out of it, with what dskform wrote into the sectors (a boot sector, a
+// directory), gives the same data back.
 TEST_P(FormatTable, IsTheImageDskformWrites) {
-    const dsk::DiskFormat& f = GetParam();
+    const dsk::DiskFormat& f = GetParam().format;
+    const std::string type = GetParam().standard ? "dsk" : "edsk";
     TempFolder folder;
-    run({"dskform", "-type", "edsk", "-format", std::string(f.name), "libdsk.dsk"}, folder);
-    run({"dsktrans", "-itype", "edsk", "-format", std::string(f.name), "-otype", "raw", "libdsk.dsk", "formatted.raw"}, folder);
+    run({"dskform", "-type", type, "-format", std::string(f.name), "libdsk.dsk"}, folder);
+    run({"dsktrans", "-itype", type, "-format", std::string(f.name), "-otype", "raw", "libdsk.dsk", "formatted.raw"}, folder);
     ASSERT_EQ(readFile(folder / "formatted.raw").size(), f.geometry.rawSize());
-    const RunResult packed = runSekpack({"--format=" + std::string(f.name), "formatted.raw", "sekpack.dsk"}, folder);
+    std::vector<std::string> arguments{"--format=" + std::string(f.name), "formatted.raw", "sekpack.dsk"};
+    if (GetParam().standard) arguments.push_back("--standard");
+    const RunResult packed = runSekpack(arguments, folder);
     ASSERT_EQ(packed.exitStatus, 0) << packed.out;
     const Bytes ours = readFile(folder / "sekpack.dsk");
     const Bytes theirs = readFile(folder / "libdsk.dsk");
@@ -473,7 +509,74 @@ TEST_P(FormatTable, IsTheImageDskformWrites) {
     EXPECT_TRUE(sameBytes(namedFieldsOnly(ours), namedFieldsOnly(theirs)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FormatTable, ::testing::ValuesIn(dsk::diskFormats().begin(), dsk::diskFormats().end()),
-                         [](const auto& info) { return std::string(info.param.name); });
+// libdsk reads every sector of sekpack's image back into the RAW image it came from, each
+// sector's data its own, so that a sector lost, doubled or moved shows.
+TEST_P(FormatTable, DsktransReadsItBackToTheSameRaw) {
+    const dsk::DiskFormat& f = GetParam().format;
+    const std::string type = GetParam().standard ? "dsk" : "edsk";
+    TempFolder folder;
+    const Bytes raw = rawImage(f.geometry);
+    writeFile(folder / "disk.raw", raw);
+    std::vector<std::string> arguments{"--format=" + std::string(f.name), "disk.raw", "disk.dsk"};
+    if (GetParam().standard) arguments.push_back("--standard");
+    const RunResult packed = runSekpack(arguments, folder);
+    ASSERT_EQ(packed.exitStatus, 0) << packed.out;
+    run({"dsktrans", "-itype", type, "-format", std::string(f.name), "-otype", "raw", "disk.dsk", "back.raw"}, folder);
+    EXPECT_TRUE(sameBytes(readFile(folder / "back.raw"), raw));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FormatTable, ::testing::ValuesIn(formatRows()),
+                         [](const auto& info) { return std::string(info.param.format.name) + (info.param.standard ? "_standard" : ""); });
+
+// ---------------------------------------------------------------------------------------------
+// Standard DSK images ("MV - CPCEMU Disk-File") that libdsk writes in each of its formats, with
+// data that differs in every 128 bytes, so that a sector lost, cut or moved shows.
+class SekpeelReadsLibdskStandardImage : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { needTools(kLibdskTools); }
+};
+
+TEST_P(SekpeelReadsLibdskStandardImage, EverySectorArrivesInItsPlace) {
+    const std::string& name = GetParam();
+    TempFolder folder;
+    run({"dskform", "-type", "raw", "-format", name, "blank.raw"}, folder);
+    Bytes raw(fs::file_size(folder / "blank.raw"));
+    for (std::size_t at = 0; at + 4 <= raw.size(); at += 4) {
+        const std::size_t piece = at / 128;
+        for (std::size_t k = 0; k < 4; ++k) raw[at + k] = static_cast<std::uint8_t>(piece >> (8 * k));
+    }
+    writeFile(folder / "in.raw", raw);
+    run({"dsktrans", "-itype", "raw", "-format", name, "-otype", "dsk", "in.raw", "libdsk.dsk"}, folder);
+    const Bytes image = readFile(folder / "libdsk.dsk");
+
+    const RunResult peeled = runProgram(programPath("SEKPEEL"), {"--standard", "libdsk.dsk", "out.raw"}, folder.path());
+    ASSERT_EQ(peeled.exitStatus, 0) << peeled.out << peeled.err;
+    const Bytes out = readFile(folder / "out.raw");
+    EXPECT_TRUE(sameBytes(out, raw)) << "libdsk lays the RAW image's sectors out in the order they are stored";
+    // And as a reader written apart from the walk finds the sectors.
+    const auto reading = readImageLosses(image);
+    ASSERT_TRUE(reading && reading->complete && reading->blocksWithoutMagic == 0);
+    Bytes stored;
+    for (const ImageSector& s : reading->sectors) {
+        stored.insert(stored.end(), image.begin() + static_cast<std::ptrdiff_t>(s.dataOffset),
+                      image.begin() + static_cast<std::ptrdiff_t>(s.dataOffset + s.storedLength));
+    }
+    EXPECT_TRUE(sameBytes(out, stored));
+
+    fs::remove(folder / "out.raw");
+    const RunResult refused = runProgram(programPath("SEKPEEL"), {"libdsk.dsk", "out.raw"}, folder.path());
+    EXPECT_EQ(refused.exitStatus, 5);
+    EXPECT_EQ(refused.err, "sekpeel: libdsk.dsk is a standard DSK image; sekpeel --standard reads it\n");
+    EXPECT_FALSE(fs::exists(folder / "out.raw"));
+}
+
+// Every format of dskform but myz80, an 8 MB hard disk that no floppy image holds.
+INSTANTIATE_TEST_SUITE_P(Formats, SekpeelReadsLibdskStandardImage,
+                         ::testing::Values("pcw180", "cpcsys", "cpcdata", "pcw720", "pcw1440", "ibm160", "ibm320",
+                                           "ibm360", "ibm720", "ibm1200", "ibm1440", "acorn160", "acorn320", "acorn640",
+                                           "acorn800", "acorn1600", "pcw800", "pcw200", "bbc100", "bbc200", "mbee400",
+                                           "mgt800", "trdos640", "ampro200", "ampro400d", "ampro400s", "ampro800",
+                                           "pcw1200", "pcpm320"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -39,13 +39,13 @@ options_of() {
   local status=0 usage
   usage=$("${binaries[$1]}" 2>/dev/null) || status=$?
   [ "$status" -eq 100 ] || fail "$1 without arguments: status $status, not 100"
-  # sekpack has options its usage text does not show: --format, and every option a named format
-  # stands for, as --format=list prints them.
+  # Both have options their usage text does not show: the long ones --help adds, and for sekpack
+  # every option a named format stands for, as --format=list prints them.
   {
     grep -oE '^  -[a-z] ' <<<"$usage" | tr -d ' -'
+    "${binaries[$1]}" --help | grep -oE '^  --?[a-z]+' | tr -d ' -'
     if [ "$1" = sekpack ]; then
       "${binaries[$1]}" --format=list | grep -oE ' -[a-z]' | tr -d ' -'
-      echo format
     fi
   } | sort -u
 }

@@ -88,10 +88,37 @@ Bytes withCreatorOf(Bytes image, const Bytes& like) {
     info.tracks = decoded.tracks;
     info.sides = decoded.sides;
     info.trackSizes = decoded.trackSizes;
+    if (dsk::imageFormatOf(decoded) == dsk::ImageFormat::Standard) info.standardTrackSize = decoded.standardTrackSize;
     dsk::encodeDiskInfo(info, header);
     std::copy(header.begin(), header.end(), image.begin());
     return image;
 }
+
+namespace {
+
+// A Track-Info block and the data of its sectors, unpadded.
+Bytes trackBlockBytes(const TrackPlan& track) {
+    dsk::TrackInfoBlock info;
+    info.track = track.track;
+    info.side = track.side;
+    info.sizeCode = track.sizeCode;
+    info.sectorCount = track.claimedSectorCount.value_or(static_cast<std::uint8_t>(track.sectors.size()));
+    info.gap3Length = track.gap3Length;
+    info.fillerByte = track.fillerByte;
+    for (std::size_t i = 0; i < track.sectors.size() && i < info.sectors.size(); ++i) {
+        const SectorPlan& sector = track.sectors[i];
+        info.sectors[i] = {sector.idTrack.value_or(track.track), sector.idSide.value_or(track.side),
+                           sector.sector, sector.sizeCode, sector.status1, sector.status2,
+                           sector.dataLength.value_or(static_cast<std::uint16_t>(sector.data.size()))};
+    }
+    dsk::Block header{};
+    dsk::encodeTrackInfo(info, header);
+    Bytes block(header.begin(), header.end());
+    for (const SectorPlan& sector : track.sectors) block.insert(block.end(), sector.data.begin(), sector.data.end());
+    return block;
+}
+
+}  // namespace
 
 Bytes dskImage(const DskPlan& plan) {
     std::vector<Bytes> blocks;
@@ -100,24 +127,7 @@ Bytes dskImage(const DskPlan& plan) {
     disk.tracks = plan.tracks;
     disk.sides = plan.sides;
     for (std::size_t p = 0; p < plan.trackBlocks.size(); ++p) {
-        const TrackPlan& track = plan.trackBlocks[p];
-        dsk::TrackInfoBlock info;
-        info.track = track.track;
-        info.side = track.side;
-        info.sizeCode = track.sizeCode;
-        info.sectorCount = track.claimedSectorCount.value_or(static_cast<std::uint8_t>(track.sectors.size()));
-        info.gap3Length = track.gap3Length;
-        info.fillerByte = track.fillerByte;
-        for (std::size_t i = 0; i < track.sectors.size() && i < info.sectors.size(); ++i) {
-            const SectorPlan& sector = track.sectors[i];
-            info.sectors[i] = {sector.idTrack.value_or(track.track), sector.idSide.value_or(track.side),
-                               sector.sector, sector.sizeCode, sector.status1, sector.status2,
-                               sector.dataLength.value_or(static_cast<std::uint16_t>(sector.data.size()))};
-        }
-        dsk::Block header{};
-        dsk::encodeTrackInfo(info, header);
-        Bytes block(header.begin(), header.end());
-        for (const SectorPlan& sector : track.sectors) block.insert(block.end(), sector.data.begin(), sector.data.end());
+        Bytes block = trackBlockBytes(plan.trackBlocks[p]);
         const std::uint8_t entry = dsk::trackSizeEntry(block.size());
         block.resize(std::size_t{entry} * dsk::kBlockSize, 0);
         if (p < disk.trackSizes.size()) disk.trackSizes[p] = entry;
@@ -132,6 +142,28 @@ Bytes dskImage(const DskPlan& plan) {
     dsk::Block header{};
     dsk::encodeDiskInfo(disk, header);
     blocks.insert(blocks.begin(), Bytes(header.begin(), header.end()));
+    return concat(blocks);
+}
+
+Bytes standardDskImage(const DskPlan& plan, std::optional<std::uint16_t> trackSize) {
+    std::vector<Bytes> blocks;
+    std::size_t longest = 0;
+    for (const TrackPlan& track : plan.trackBlocks) {
+        blocks.push_back(trackBlockBytes(track));
+        longest = std::max(longest, blocks.back().size());
+    }
+    const std::size_t length = trackSize.value_or(static_cast<std::uint16_t>((longest + 255) / 256 * 256));
+    for (Bytes& block : blocks) block.resize(length, 0);
+    const std::string magic = "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
+    const std::string creator = "test builder";
+    Bytes header(256, 0);
+    std::copy(magic.begin(), magic.end(), header.begin());
+    std::copy(creator.begin(), creator.end(), header.begin() + 0x22);
+    header[0x30] = plan.tracks;
+    header[0x31] = plan.sides;
+    header[0x32] = static_cast<std::uint8_t>(length & 0xFF);
+    header[0x33] = static_cast<std::uint8_t>(length >> 8);
+    blocks.insert(blocks.begin(), header);
     return concat(blocks);
 }
 

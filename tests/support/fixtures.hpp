@@ -65,6 +65,10 @@ struct DskPlan {
 // Every track block is padded to its table length; the table says what the block holds.
 [[nodiscard]] Bytes dskImage(const DskPlan& plan);
 
+// The same tracks as a standard DSK image ("MV - CPCEMU Disk-File"): no table, every track block
+// padded (or cut) to one track size, by default the longest block rounded up to 256 bytes.
+[[nodiscard]] Bytes standardDskImage(const DskPlan& plan, std::optional<std::uint16_t> trackSize = std::nullopt);
+
 // A track of `count` sectors numbered from `first`, data from sectorBytes().
 [[nodiscard]] TrackPlan uniformTrack(int track, int side, int count, int sizeCode, int first = 1);
 
