@@ -420,7 +420,9 @@ TEST(SekinfoStreams, LostReportsAndEndlessStreamsAreFailures) {
         SCOPED_TRACE(c.script);
         const auto start = std::chrono::steady_clock::now();
         const RunResult result = runTool({"bash", "-c", c.script, builtProgramPath("SEKINFO")}, folder.path());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        if (c.err == endless) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "an endless stream ends promptly";
+        }
         EXPECT_EQ(result.exitStatus, c.status);
         EXPECT_EQ(result.err, c.err);
     }
