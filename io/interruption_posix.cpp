@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -55,6 +56,7 @@ void removeWhenInterrupted(int folder, const std::string& name) {
     if (name.size() >= pendingName.size()) return;
     pendingFolder = -1;
     std::memcpy(pendingName.data(), name.c_str(), name.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     pendingFolder = folder;
     endRunsWithTheLine();
 }
@@ -66,6 +68,8 @@ void setInterruptionLine(std::string_view line) {
     const std::size_t length = std::min(line.size(), lines[next].size());
     std::memcpy(lines[next].data(), line.data(), length);
     lineLengths[next] = length;
+    // The handler must find the line whole before it finds its number.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     currentLine = next;
 }
 
