@@ -92,6 +92,20 @@ pattern 2560 9 > "$work/small.raw"
 "$sekpack" -o -t20 -s5 -l0 -q5,4,3,2,1 -g2A "$work/small.raw" "$corpus/sekinfo_image/remade-20x5x128" > /dev/null
 { printf 'MV - CPCEMU Disk-File\r\nDisk-Info\r\n'; head -c 700 "$work/small.raw"; } > "$corpus/sekinfo_image/standard-dsk"
 cp "$work/standard.dsk" "$corpus/sekinfo_image/standard-remade-20x5x128"
+# The first three tracks of a CPC data disk with a CP/M directory: a file with an AMSDOS header,
+# a file that shares its block, a deleted file; the rest formatted (E5).
+entry() { local user=$1 name=$2 records=$3; shift 3; bytes "$user"; printf '%s' "$name"; bytes 0 0 0 "$records"; bytes "$@"; zeros $((16 - $#)); }
+{
+  entry 0 'GAME    BIN' 8 2; entry 0 'SHARE   BIN' 16 2 3; entry 229 'OLD     TXT' 8 4
+  for ((i = 0; i < 2048 - 96; i++)); do printf '\xe5'; done
+  header=(0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 2 0 0 0 64 0 0 0 64)
+  sum=0; for b in "${header[@]}"; do sum=$((sum + b)); done
+  bytes "${header[@]}"; zeros $((0x43 - ${#header[@]})); bytes $((sum & 255)) $((sum >> 8))
+  for ((i = 0; i < 20 * 9 * 512 - 2048 - 0x45; i++)); do printf '\xe5'; done
+} > "$work/cpm.raw"
+"$sekpack" -o -t20 -s9 -l2 -bC1 "$work/cpm.raw" "$work/cpm.dsk" > /dev/null
+head -c $((256 + 3 * 4864)) "$work/cpm.dsk" > "$corpus/sekinfo_image/cpm-directory"
+poke "$corpus/sekinfo_image/cpm-directory" 48 3
 
 # sekpack_convert: layout, tracks, sectors, size code, given, keep, filler, GAP 3, RAW length,
 # four lists (kind and 29 bytes each), then the RAW image's bytes.

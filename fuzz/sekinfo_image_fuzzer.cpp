@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,10 +49,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json facts = Json::parse(json.out, nullptr, false);
     expectTrue(!facts.is_discarded(), "valid JSON", json.out);
     expectEqualText("the file named", facts.value("file", std::string()), file.string());
+    if (facts.contains("directory")) {
+        // The keys other programs read, exactly; no more entries in use than the directory holds.
+        const Json& directory = facts.at("directory");
+        std::vector<std::string> keys;
+        for (const auto& item : directory.items()) keys.push_back(item.key());
+        // The library keeps an object's keys in order of their names.
+        expectTrue(keys == std::vector<std::string>{"deleted", "entries_total", "entries_used", "files", "free_bytes", "problems"},
+                   "the directory's keys", directory.dump());
+        expectTrue(directory.at("entries_used").get<double>() <= directory.at("entries_total").get<double>(),
+                   "entries used of those there are", directory.dump());
+    }
     expectEqualBytes("the file is unchanged", readBytes(file), image);
 
     const Json peel = facts.value("sekpeel", Json::object());
-    const CapturedRun plain = runSekpeelCaptured({file.string(), (scratchFolder() / "plain.raw").string()});
+    // A standard image is told of as sekpeel --standard reads it, and only so.
+    std::vector<std::string> plainArguments{file.string(), (scratchFolder() / "plain.raw").string()};
+    if (peel.contains("plain_command")) {
+        plainArguments = argumentsOf(peel.at("plain_command"));
+        expectTrue(plainArguments.size() == 3 && plainArguments[0] == "--standard" && facts.value("kind", "") == "standard-dsk",
+                   "a plain command only for a standard image, with --standard", json.out);
+        plainArguments.back() = (scratchFolder() / "plain.raw").string();
+        // Without the option, a standard image whose header is whole is refused as no Extended one.
+        expectEqualStatus("without --standard sekpeel refuses a standard image",
+                          runSekpeelCaptured({file.string(), (scratchFolder() / "plain.raw").string()}).status,
+                          facts.value("disk_info_complete", false) ? 5 : 4);
+    }
+    const CapturedRun plain = runSekpeelCaptured(plainArguments);
     expectEqualStatus("sekpeel gives the status sekinfo predicts", plain.status, peel.value("status", -1));
     if (plain.status == 0) {
         expectTrue(static_cast<double>(readBytes(scratchFolder() / "plain.raw").size()) == peel.value("raw_size", -1.0),
@@ -65,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Json pack = facts.value("sekpack", Json::object());
     if (pack.value("reproduces", false)) {
-        if (!peel.contains("command")) (void)runSekpeelCaptured({file.string(), (scratchFolder() / "in.raw").string()});
+        if (!peel.contains("command")) {
+            plainArguments.back() = (scratchFolder() / "in.raw").string();
+            (void)runSekpeelCaptured(plainArguments);
+        }
         const std::vector<std::string> words = argumentsOf(pack.at("command"));
         expectEqualStatus("the sekpack command runs", runSekpackCaptured(words).status, 0);
         const Bytes original(image.begin(), image.end());

@@ -4,6 +4,8 @@
 #include "file_names.hpp"
 #include "image_source.hpp"
 
+#include "cpm/image_sectors.hpp"
+
 #include "sekpeel/walk_status.hpp"
 
 namespace sekinfo {
@@ -31,16 +33,18 @@ std::vector<std::string> formatPackCommand(const FileReport& report, const DiskF
 
 namespace {
 
-// The survey and sekpeel's plain reading, from one walk.
+// The survey, sekpeel's plain reading and the places of the sectors, from one walk.
 class SurveyAndPeel final : public dsk::TrackVisitor {
 public:
-    SurveyAndPeel(SurveyVisitor& survey, PeelVisitor& peel) : survey_(survey), peel_(peel) {}
+    SurveyAndPeel(SurveyVisitor& survey, PeelVisitor& peel, cpm::DskSectors& sectors)
+        : survey_(survey), peel_(peel), sectors_(sectors) {}
     bool diskInfo(const dsk::Block& bytes, const dsk::DecodedDiskInfo& disk, bool inImage) override {
-        return survey_.diskInfo(bytes, disk, inImage) && peel_.diskInfo(bytes, disk, inImage);
+        return survey_.diskInfo(bytes, disk, inImage) && peel_.diskInfo(bytes, disk, inImage) &&
+               sectors_.diskInfo(bytes, disk, inImage);
     }
     bool layout(const dsk::ImageLayout& layout) override { return survey_.layout(layout) && peel_.layout(layout); }
     bool trackBlock(const dsk::TrackBlockVisit& visit) override {
-        return survey_.trackBlock(visit) && peel_.trackBlock(visit);
+        return survey_.trackBlock(visit) && peel_.trackBlock(visit) && sectors_.trackBlock(visit);
     }
     bool sectorsEnd(std::size_t p, bool allInImage) override {
         return survey_.sectorsEnd(p, allInImage) && peel_.sectorsEnd(p, allInImage);
@@ -49,6 +53,7 @@ public:
 private:
     SurveyVisitor& survey_;
     PeelVisitor& peel_;
+    cpm::DskSectors& sectors_;
 };
 
 // The first 512 bytes of track 0's lowest-numbered sector, where track 0 could be a named format.
@@ -72,12 +77,14 @@ DescribeStatus readFormatName(ImageSource& image, FileReport& report, FirstSecto
 DescribeStatus readImage(ImageSource& image, FileReport& report, FirstSector& lowest) {
     SurveyVisitor survey(image, report.survey);
     PeelVisitor plain;
-    SurveyAndPeel both(survey, plain);
+    cpm::DskSectors sectors(image);
+    SurveyAndPeel both(survey, plain, sectors);
     const dsk::WalkResult walk = dsk::walkImage(image, dsk::SkewList{}, 0, both, dsk::WalkMode::VisitEveryBlock);
     if (walk.end == dsk::WalkEnd::ReadError || survey.readFailed()) return DescribeStatus::ReadError;
     report.plainPeel = plain.finish(walk);
     if (report.survey.kind == ImageKind::Raw) return DescribeStatus::Described;
     if (readFormatName(image, report, lowest) != DescribeStatus::Described) return DescribeStatus::ReadError;
+    if (!readDiskDirectory(sectors, report.diskFormat, lowest, report.directory)) return DescribeStatus::ReadError;
     // A Disk-Info block cut short places no track block: there are no tracks to tell of.
     if (report.survey.diskInfoInFile) {
         report.runs = trackRuns(report.survey);
@@ -131,8 +138,16 @@ FileDescription describeFile(const char* file) {
     if (report.survey.kind == ImageKind::StandardDsk) report.plainPeelOptions = {"--standard"};
     const std::vector<std::string>& kindOptions = report.plainPeelOptions;
     report.plainPeelCommand = command("sekpeel", kindOptions, source, raw);
+    if (report.directory && report.diskFormat) {
+        report.copyCommand = copyFilesCommand(*report.directory, *report.diskFormat, report.survey, source,
+                                              siblingName(file, "-files"));
+    }
     if (report.survey.kind == ImageKind::Raw) {
         report.rawSize = rawSizeFacts(report.survey.fileLength.value_or(0));
+        if (report.survey.fileLength &&
+            !readRawDirectory(image, *report.survey.fileLength, report.directory, report.rawDirectoryFormat)) {
+            described.status = DescribeStatus::ReadError;
+        }
         return described;
     }
     const PeelPrediction* rawWriter = &report.plainPeel;

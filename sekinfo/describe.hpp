@@ -1,6 +1,7 @@
 // Everything sekinfo says about one file, gathered before either report writes a word of it.
 #pragma once
 
+#include "disk_directory.hpp"
 #include "disk_formats.hpp"
 #include "format_naming.hpp"
 #include "image_survey.hpp"
@@ -32,6 +33,9 @@ struct FileReport {
     RawSizeFacts rawSize;
     std::optional<NamedFormat> diskFormat;    // from track 0, where it says so
     std::vector<std::string> listCommand;     // cpmls of the numeric-order RAW, where it is vouched for
+    std::optional<cpm::Directory> directory;  // where the disk's format holds a CP/M file system
+    std::optional<RawDirectoryFormat> rawDirectoryFormat;  // a RAW image's, where it can be told
+    std::vector<std::string> copyCommand;     // cpmcp of the image's files, where cpmtools reads them so
 };
 
 enum class DescribeStatus { Described, CannotOpen, ReadError, LongerThanAnyImage };

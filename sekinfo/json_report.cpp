@@ -1,6 +1,7 @@
 // The JSON report: one object per file on one line, the same facts as the text report.
 #include "reports.hpp"
 
+#include "directory_report.hpp"
 #include "json_writer.hpp"
 #include "messages.hpp"
 
@@ -274,6 +275,10 @@ void writeDiskFormat(JsonWriter& json, const FileReport& report) {
         json.key("list_command");
         json.strings(report.listCommand);
     }
+    if (!report.copyCommand.empty()) {
+        json.key("copy_command");
+        json.strings(report.copyCommand);
+    }
     json.endObject();
 }
 
@@ -301,6 +306,7 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         writeRuns(json, report);
         writeProblems(json, report);
         writeDiskFormat(json, report);
+        writeDirectoryJson(json, report);
         writeLosses(json, report);
         writePeel(json, report);
         writePack(json, report);
@@ -309,6 +315,7 @@ void writeJsonReport(std::ostream& out, const FileReport& report) {
         writePeel(json, report);
         if (!survey.fileLength) break;  // a device or the like: no size to fit a geometry to
         writeFormats(json, report);
+        writeDirectoryJson(json, report);
         break;
     }
     json.endObject();

@@ -132,6 +132,11 @@ void JsonWriter::boolean(bool value) {
     out_ << (value ? "true" : "false");
 }
 
+void JsonWriter::null() {
+    separate();
+    out_ << "null";
+}
+
 void JsonWriter::strings(const std::vector<std::string>& values) {
     beginArray();
     for (const std::string& value : values) string(value);

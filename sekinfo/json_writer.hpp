@@ -24,6 +24,7 @@ public:
     void string(std::string_view bytes);
     void number(std::uint64_t value);
     void boolean(bool value);
+    void null();
     void strings(const std::vector<std::string>& values);
     // A key and its value, the way most of a report is written.
     void numberField(std::string_view name, std::uint64_t value) {

@@ -90,7 +90,7 @@ constexpr std::array<Words<DifferingBytes::Where>, 4> kDiffering{{
     {DifferingBytes::Where::AfterLastTrack, "after-last-track", "%1 bytes after the last track block"},
 }};
 
-constexpr std::array<Words<ReportWords>, 10> kReportWords{{
+constexpr std::array<Words<ReportWords>, 16> kReportWords{{
     {ReportWords::DataRate, "data-rate", "data rate"},
     {ReportWords::RecordingMode, "recording-mode", "recording mode"},
     {ReportWords::LosesOnlyHeaders, "loses-only-headers",
@@ -102,6 +102,27 @@ constexpr std::array<Words<ReportWords>, 10> kReportWords{{
     {ReportWords::BytesShort, "bytes-short", "the file is %1 bytes short of it"},
     {ReportWords::BytesOver, "bytes-over", "the file has %1 bytes more than it"},
     {ReportWords::ListFiles, "list-files", "cpmtools lists the files of the RAW image in numeric sector order: "},
+    {ReportWords::CopyFiles, "copy-files", "cpmtools copies the files out, into a folder made first: "},
+    {ReportWords::NotCpmDirectory, "not-cpm-directory",
+     "no CP/M directory: one entry in use in four or more holds bytes no CP/M writes"},
+    {ReportWords::DirectoryUnreadable, "directory-unreadable", "no CP/M directory: not one of its sectors can be read"},
+    {ReportWords::RawFormatByRecord, "format-record", "files, read as libdsk's %1 format, which its first sector's format record gives:"},
+    {ReportWords::RawFormatByListing, "only-listing",
+     "files, read as libdsk's %1 format, the one format of this size whose directory lists files without a fault:"},
+    {ReportWords::BlankName, "blank-name", "(blank name)"},
+}};
+
+constexpr std::array<Words<cpm::ProblemKind>, 10> kDirectoryProblems{{
+    {cpm::ProblemKind::DirectorySectorUnreadable, "directory-sector-unreadable", "directory sector %1 is missing or unreadable"},
+    {cpm::ProblemKind::UserNumber, "user-number", "entry %1 has user number %2, which no CP/M writes"},
+    {cpm::ProblemKind::ControlBytesInName, "control-bytes-in-name", "entry %1 has control bytes in its name: %2"},
+    {cpm::ProblemKind::EntryCounts, "entry-counts", "entry %1 (%2) has an extent number or record count no CP/M writes"},
+    {cpm::ProblemKind::BlockBeyondDisk, "block-beyond-disk", "%1 names block %2, beyond the disk's last block"},
+    {cpm::ProblemKind::BlockInDirectory, "block-in-directory", "%1 names block %2, which holds the directory"},
+    {cpm::ProblemKind::BlockShared, "block-shared", "%1 both name block %2"},
+    {cpm::ProblemKind::MissingExtent, "missing-extent", "%1 lacks extent %2"},
+    {cpm::ProblemKind::DuplicateExtent, "duplicate-extent", "%1 has extent %2 in more than one entry"},
+    {cpm::ProblemKind::DataSectorUnreadable, "data-sector-unreadable", "%1: its data sector %2 is missing or unreadable"},
 }};
 
 constexpr std::array<Words<NamedFormat>, 6> kNamedFormats{{
@@ -141,5 +162,8 @@ std::string_view lossName(SectorLoss loss) { return wordsOf(kLosses, loss).name;
 std::string_view differingText(DifferingBytes::Where where) { return wordsOf(kDiffering, where).text; }
 std::string_view differingName(DifferingBytes::Where where) { return wordsOf(kDiffering, where).name; }
 std::string_view reportWords(ReportWords words) { return wordsOf(kReportWords, words).text; }
+std::string_view reportWordsName(ReportWords words) { return wordsOf(kReportWords, words).name; }
+std::string_view directoryProblemText(cpm::ProblemKind kind) { return wordsOf(kDirectoryProblems, kind).text; }
+std::string_view directoryProblemName(cpm::ProblemKind kind) { return wordsOf(kDirectoryProblems, kind).name; }
 
 }  // namespace sekinfo

@@ -6,6 +6,7 @@
 #include "raw_losses.hpp"
 #include "track_layouts.hpp"
 #include "cli/message_text.hpp"
+#include "cpm/directory.hpp"
 
 #include <span>
 #include <string_view>
@@ -57,7 +58,17 @@ enum class ReportWords {
     BytesShort,  // of a common format that a RAW image's size does not fit
     BytesOver,
     ListFiles,   // before the cpmls command of the RAW image in numeric sector order
+    CopyFiles,   // before the cpmcp command of the image's files
+    NotCpmDirectory,
+    DirectoryUnreadable,
+    RawFormatByRecord,   // of a RAW image's CP/M directory; "%1" the format's name
+    RawFormatByListing,
+    BlankName,  // a file name of spaces
 };
 [[nodiscard]] std::string_view reportWords(ReportWords words);
+[[nodiscard]] std::string_view reportWordsName(ReportWords words);
+// A fault of a CP/M directory; "%1" and "%2" stand for what it names.
+[[nodiscard]] std::string_view directoryProblemText(cpm::ProblemKind kind);
+[[nodiscard]] std::string_view directoryProblemName(cpm::ProblemKind kind);
 
 }  // namespace sekinfo

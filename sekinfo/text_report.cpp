@@ -2,6 +2,8 @@
 #include "joined.hpp"
 #include "reports.hpp"
 
+#include "directory_report.hpp"
+
 #include "file_names.hpp"
 #include "cli/hex_text.hpp"
 #include "cli/option_ranges.hpp"
@@ -253,11 +255,13 @@ void writeDsk(std::ostream& out, const FileReport& report) {
         }
     }
     writeDiskFormat(out, report);
+    writeDirectoryText(out, report);
     writeLosses(out, report);
     const std::string& source = report.plainPeelCommand[report.plainPeelCommand.size() - 2];
     const std::string& raw = report.plainPeelCommand.back();
-    out << "  sekpeel" << (report.plainPeelOptions.empty() ? "" : " " + joined(report.plainPeelOptions, " ")) << ": status "
-        << static_cast<int>(report.plainPeel.status) << ", \""
+    out << "  sekpeel";
+    for (const std::string& option : report.plainPeelOptions) out << ' ' << option;
+    out << ": status " << static_cast<int>(report.plainPeel.status) << ", \""
         << peelMessage(report.plainPeel.status, source, raw) << '"';
     if (report.plainPeel.status == sekpeel::ExitStatus::Converted) {
         out << ", a RAW image of " << plural(report.plainPeel.rawSize, "byte", "bytes");
@@ -310,6 +314,7 @@ void writeRaw(std::ostream& out, const FileReport& report) {
     } else {
         out << "  other geometries sekpack accepts of this size: " << facts.others.size() << '\n';
     }
+    writeDirectoryText(out, report);
 }
 
 }  // namespace

@@ -41,12 +41,14 @@ constexpr std::array<std::string_view, 2> kNotes{
 };
 static_assert(static_cast<std::size_t>(Note::TracksTakeThemIn) + 1 == kNotes.size());
 
-constexpr std::array<std::string_view, 5> kMoreOptions{
+constexpr std::array<std::string_view, 7> kMoreOptions{
     "  -b first sector number; xx is hexadecimal value - default is 01",
-    "  --format=NAME common disk format NAME: -d or -o, -t, -s, -l, -b, -g and -f not given",
-    "  --format=list list the disk formats and the options each stands for",
-    "  --standard standard DSK image (\"MV - CPCEMU\"), not Extended",
-    "  --help this text",
+    "",
+    "Long options:",
+    "  --format=NAME  a common disk format: its -d or -o, -t, -s, -l, -b, -g and -f for those not given",
+    "  --format=list  list the formats and the options each stands for",
+    "  --standard     write a standard DSK image (\"MV - CPCEMU\"), not an Extended one",
+    "  --help         this text",
 };
 
 }  // namespace

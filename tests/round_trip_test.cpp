@@ -1,11 +1,13 @@
 // A RAW image through sekpack and back through sekpeel comes back byte for byte, over a spread
-// of geometries; a RAW image with its sides one after the other comes back alternated.
+// of geometries, as an Extended and as a standard image; a RAW image with its sides one after the
+// other comes back alternated.
 #include "support/fixtures.hpp"
 #include "support/program_runner.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Test names of a geometry, found by GoogleTest in the type's own namespace.
@@ -22,20 +24,26 @@ using namespace testing_support;
 
 using Geometry = dsk::DiskGeometry;
 
-class RoundTrip : public ::testing::TestWithParam<Geometry> {};
+const char* layoutOption(dsk::SideLayout layout) {
+    return layout == dsk::SideLayout::Continuous ? "-e" : layout == dsk::SideLayout::SingleSided ? "-o" : "-d";
+}
+
+// A geometry, and whether the image between the programs is a standard one.
+class RoundTrip : public ::testing::TestWithParam<std::tuple<Geometry, bool>> {};
 
 TEST_P(RoundTrip, GivesBackTheRawImage) {
-    const Geometry& g = GetParam();
+    const auto& [g, standard] = GetParam();
     TempFolder folder;
     const Bytes raw = rawImage(g);
     writeFile(folder / "in.raw", raw);
-    const char* layout = g.layout == dsk::SideLayout::Continuous ? "-e" : g.layout == dsk::SideLayout::SingleSided ? "-o" : "-d";
-    const RunResult packed = runProgram(programPath("SEKPACK"),
-                                        {layout, "-t" + std::to_string(g.tracks), "-s" + std::to_string(g.sectors),
-                                         "-l" + std::to_string(g.sizeCode), "in.raw", "disk.dsk"},
-                                        folder.path());
+    std::vector<std::string> options{layoutOption(g.layout), "-t" + std::to_string(g.tracks), "-s" + std::to_string(g.sectors),
+                                     "-l" + std::to_string(g.sizeCode), "in.raw", "disk.dsk"};
+    if (standard) options.push_back("--standard");
+    const RunResult packed = runProgram(programPath("SEKPACK"), options, folder.path());
     ASSERT_EQ(packed.exitStatus, 0) << packed.out;
-    const RunResult peeled = runProgram(programPath("SEKPEEL"), {"disk.dsk", "out.raw"}, folder.path());
+    std::vector<std::string> peelOptions{"disk.dsk", "out.raw"};
+    if (standard) peelOptions.push_back("--standard");
+    const RunResult peeled = runProgram(programPath("SEKPEEL"), peelOptions, folder.path());
     ASSERT_EQ(peeled.exitStatus, 0) << peeled.out;
     if (g.layout == dsk::SideLayout::Continuous) {
         EXPECT_EQ(readFile(folder / "out.raw"),
@@ -46,7 +54,7 @@ TEST_P(RoundTrip, GivesBackTheRawImage) {
 }
 
 using dsk::SideLayout;
-INSTANTIATE_TEST_SUITE_P(Geometries, RoundTrip, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Geometries, RoundTrip, ::testing::Combine(::testing::Values(
     Geometry{20, 5, 0, SideLayout::Alternated},
     Geometry{20, 5, 0, SideLayout::SingleSided},
     Geometry{40, 9, 0, SideLayout::Alternated},
@@ -59,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(Geometries, RoundTrip, ::testing::Values(
     Geometry{102, 28, 3, SideLayout::Alternated},
     Geometry{102, 29, 3, SideLayout::Alternated},
     Geometry{102, 29, 0, SideLayout::SingleSided},
-    Geometry{20, 29, 1, SideLayout::Continuous}));
+    Geometry{20, 29, 1, SideLayout::Continuous}), ::testing::Bool()),
+    [](const auto& info) {
+        const Geometry& g = std::get<0>(info.param);
+        const bool standard = std::get<1>(info.param);
+        return std::to_string(g.tracks) + "x" + std::to_string(g.sectors) + "x" + std::to_string(128 << g.sizeCode) +
+               "_" + std::string(layoutOption(g.layout) + 1) + (standard ? "_standard" : "");
+    });
 
 }  // namespace

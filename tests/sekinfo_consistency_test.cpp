@@ -5,6 +5,7 @@
 // "the same geometry" gives the same RAW image through sekpeel again; and what it says a RAW image
 // loses is what a reader written apart from the programs finds. Over the fuzz seed images, images
 // built in code, and the images other programs wrote.
+#include "support/cannot_run.hpp"
 #include "support/fixtures.hpp"
 #include "support/image_losses.hpp"
 #include "support/program_runner.hpp"
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -569,6 +571,23 @@ TEST(SekinfoConsistency, FuzzSeedImages) {
         ++count;
     }
     EXPECT_GT(count, 0);
+}
+
+// Standard images as libdsk's dskform writes them in each of its formats but myz80 (a hard disk):
+// every claim holds, and sekpeel --standard reads every one.
+TEST(SekinfoConsistency, StandardImagesDskformWrites) {
+    if (std::system("command -v dskform > /dev/null 2>&1") != 0) {
+        SEK_CANNOT_RUN("not installed: dskform (Debian package libdsk-utils)");
+    }
+    for (const char* format : {"pcw180", "cpcsys", "cpcdata", "pcw720", "pcw1440", "ibm160", "ibm320", "ibm360", "ibm720",
+                               "ibm1200", "ibm1440", "acorn160", "acorn320", "acorn640", "acorn800", "acorn1600", "pcw800",
+                               "pcw200", "bbc100", "bbc200", "mbee400", "mgt800", "trdos640", "ampro200", "ampro400d",
+                               "ampro400s", "ampro800", "pcw1200", "pcpm320"}) {
+        SCOPED_TRACE(format);
+        TempFolder folder;
+        ASSERT_EQ(runTool({"dskform", "-type", "dsk", "-format", format, "formatted.dsk"}, folder.path()).exitStatus, 0);
+        EXPECT_EQ(holdToTheTruth(readFile(folder / "formatted.dsk")).sekpeelStatus, 0);
+    }
 }
 
 // Images written by emulators, disk imagers and libraries; never copied into the project.

@@ -120,13 +120,14 @@ const std::vector<Expected> kExpected = {
   194816 bytes, the size its track size table gives
   tracks 0-39: 9 sectors of 512 bytes, IDs C1 C6 C2 C7 C3 C8 C4 C9 C5 (hex), GAP 3 4E, filler E5
   disk format: Amstrad CPC data format (track 0's sectors are C1-C9)
+  no CP/M directory: one entry in use in four or more holds bytes no CP/M writes
   a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
   sekpeel: status 0, "Conversion finished.", a RAW image of 184320 bytes
   in numeric sector order: sekpeel -q1,2,3,4,5,6,7,8,9 cpc.dsk cpc.raw (status 0)
   sekpack makes this image again, but for the creator, from that RAW image:
     sekpack -o -t40 -s9 -l2 -bC1 -q1,6,2,7,3,8,4,9,5 cpc.raw cpc.new.dsk
 )golden",
-         R"golden({"file":"cpc.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","cpc.dsk","cpc.raw"],"command_status":0},"sekpack":{"reproduces":true,"makes":"image","command":["sekpack","-o","-t40","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","cpc.raw","cpc.new.dsk"]}}
+         R"golden({"file":"cpc.dsk","kind":"extended-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"directory":{"files":[],"deleted":[],"entries_used":64,"entries_total":64,"free_bytes":0,"problems":[{"kind":"not-cpm-directory","text":"no CP/M directory: one entry in use in four or more holds bytes no CP/M writes"}]},"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","cpc.dsk","cpc.raw"],"command_status":0},"sekpack":{"reproduces":true,"makes":"image","command":["sekpack","-o","-t40","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","cpc.raw","cpc.new.dsk"]}}
 )golden"},
         {"Unformatted", R"golden(part.dsk: Extended DSK image, creator "test builder"
   20 tracks, 1 side: 20 track blocks
@@ -196,6 +197,7 @@ const std::vector<Expected> kExpected = {
   97539 bytes; its track size table gives 97536
   tracks 0-19: 9 sectors of 512 bytes, IDs C1 C6 C2 C7 C3 C8 C4 C9 C5 (hex), GAP 3 4E, filler E5
   disk format: Amstrad CPC data format (track 0's sectors are C1-C9)
+  no CP/M directory: one entry in use in four or more holds bytes no CP/M writes
   a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
   sekpeel: status 0, "Conversion finished.", a RAW image of 92160 bytes
   in numeric sector order: sekpeel -q1,2,3,4,5,6,7,8,9 rate.dsk rate.raw (status 0)
@@ -203,20 +205,21 @@ const std::vector<Expected> kExpected = {
     sekpack -o -t20 -s9 -l2 -bC1 -q1,6,2,7,3,8,4,9,5 rate.raw rate.new.dsk
   bytes that differ: tracks 0-19: Track-Info bytes 0x12 (data rate)
   bytes that differ: 3 bytes after the last track block
-)golden", R"golden({"file":"rate.dsk","kind":"extended-dsk","file_size":97539,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":97536,"disk_info_complete":true,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":92160,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","rate.dsk","rate.raw"],"command_status":0},"sekpack":{"reproduces":false,"makes":"same-disk","command":["sekpack","-o","-t20","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","rate.raw","rate.new.dsk"],"differing_bytes":[{"where":"track-info","places":[{"tracks":[0,19],"side":0}],"offsets":[18]},{"where":"after-last-track","count":3}]}}
+)golden", R"golden({"file":"rate.dsk","kind":"extended-dsk","file_size":97539,"creator":"test builder","tracks":20,"sides":1,"track_blocks":20,"table_size":97536,"disk_info_complete":true,"runs":[{"tracks":[0,19],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"directory":{"files":[],"deleted":[],"entries_used":64,"entries_total":64,"free_bytes":0,"problems":[{"kind":"not-cpm-directory","text":"no CP/M directory: one entry in use in four or more holds bytes no CP/M writes"}]},"losses":[],"loses_only_headers":true,"sekpeel":{"status":0,"message":"Conversion finished.","raw_size":92160,"command":["sekpeel","-q1,2,3,4,5,6,7,8,9","rate.dsk","rate.raw"],"command_status":0},"sekpack":{"reproduces":false,"makes":"same-disk","command":["sekpack","-o","-t20","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","rate.raw","rate.new.dsk"],"differing_bytes":[{"where":"track-info","places":[{"tracks":[0,19],"side":0}],"offsets":[18]},{"where":"after-last-track","count":3}]}}
 )golden"},
         {"Standard", R"golden(old.dsk: standard DSK image ("MV - CPC"), creator "test builder"
   40 tracks, 1 side: 40 track blocks
   track blocks of 4864 bytes; 194816 bytes, the size its header gives
   tracks 0-39: 9 sectors of 512 bytes, IDs C1 C6 C2 C7 C3 C8 C4 C9 C5 (hex), GAP 3 4E, filler E5
   disk format: Amstrad CPC data format (track 0's sectors are C1-C9)
+  no CP/M directory: one entry in use in four or more holds bytes no CP/M writes
   a RAW image keeps every sector's data: it loses nothing but the headers (Disk-Info and Track-Info blocks)
   sekpeel --standard: status 0, "Conversion finished.", a RAW image of 184320 bytes
   in numeric sector order: sekpeel --standard -q1,2,3,4,5,6,7,8,9 old.dsk old.raw (status 0)
   sekpack makes this image again, but for the creator, from that RAW image:
     sekpack --standard -o -t40 -s9 -l2 -bC1 -q1,6,2,7,3,8,4,9,5 old.raw old.new.dsk
 )golden",
-         R"golden({"file":"old.dsk","kind":"standard-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"track_size":4864,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"losses":[],"loses_only_headers":true,"sekpeel":{"plain_command":["sekpeel","--standard","old.dsk","old.raw"],"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","--standard","-q1,2,3,4,5,6,7,8,9","old.dsk","old.raw"],"command_status":0},"sekpack":{"reproduces":true,"makes":"image","command":["sekpack","--standard","-o","-t40","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","old.raw","old.new.dsk"]}}
+         R"golden({"file":"old.dsk","kind":"standard-dsk","file_size":194816,"creator":"test builder","tracks":40,"sides":1,"track_blocks":40,"track_size":4864,"table_size":194816,"disk_info_complete":true,"runs":[{"tracks":[0,39],"sides":[0,0],"state":"formatted","size_code":2,"sector_ids":[193,198,194,199,195,200,196,201,197],"sector_sizes":[512,512,512,512,512,512,512,512,512],"gap3":78,"filler":229}],"problems":[],"disk_format":{"format":"cpc-data","text":"Amstrad CPC data format (track 0's sectors are C1-C9)","cpmtools":"cpcdata"},"directory":{"files":[],"deleted":[],"entries_used":64,"entries_total":64,"free_bytes":0,"problems":[{"kind":"not-cpm-directory","text":"no CP/M directory: one entry in use in four or more holds bytes no CP/M writes"}]},"losses":[],"loses_only_headers":true,"sekpeel":{"plain_command":["sekpeel","--standard","old.dsk","old.raw"],"status":0,"message":"Conversion finished.","raw_size":184320,"command":["sekpeel","--standard","-q1,2,3,4,5,6,7,8,9","old.dsk","old.raw"],"command_status":0},"sekpack":{"reproduces":true,"makes":"image","command":["sekpack","--standard","-o","-t40","-s9","-l2","-bC1","-q1,6,2,7,3,8,4,9,5","old.raw","old.new.dsk"]}}
 )golden"},
         {"Raw720K", R"golden(disk.img: RAW image of 737280 bytes
   common disk formats of this size, each with the command that makes it:

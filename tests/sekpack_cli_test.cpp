@@ -159,10 +159,12 @@ INSTANTIATE_TEST_SUITE_P(LongOptions, SekpackRefused, ::testing::Values(
 
 const std::string kHelp = kUsage.substr(0, kUsage.size() - 2) +
     "  -b first sector number; xx is hexadecimal value - default is 01\n"
-    "  --format=NAME common disk format NAME: -d or -o, -t, -s, -l, -b, -g and -f not given\n"
-    "  --format=list list the disk formats and the options each stands for\n"
-    "  --standard standard DSK image (\"MV - CPCEMU\"), not Extended\n"
-    "  --help this text\n"
+    "\n"
+    "Long options:\n"
+    "  --format=NAME  a common disk format: its -d or -o, -t, -s, -l, -b, -g and -f for those not given\n"
+    "  --format=list  list the formats and the options each stands for\n"
+    "  --standard     write a standard DSK image (\"MV - CPCEMU\"), not an Extended one\n"
+    "  --help         this text\n"
     "\n";
 
 // --help anywhere on a command line that scans gives the help alone and touches no file.
