@@ -15,4 +15,11 @@ struct Console {
 // closed, it opens that stream on the null device, so that no file opened later takes its place.
 [[nodiscard]] Console standardConsole();
 
+// Whether the run was started with standard output closed: what it writes there reaches no one.
+[[nodiscard]] bool standardOutputWasClosed();
+
+// A write to a pipe whose reader has gone fails like any other write, rather than ending the run
+// at once with no word.
+void failWritesToABrokenPipe();
+
 }  // namespace io

@@ -9,26 +9,25 @@ namespace io {
 bool InputFile::open(const char* path) {
     close();
     handle_ = platform::openForReading(path);
-    positionable_ = !handle_ || platform::canPosition(*handle_);
-    return handle_.has_value();
+    positionable_ = !handle_ || platform::canPosition(handle_.get());
+    return static_cast<bool>(handle_);
 }
 
 bool InputFile::openToLook(const char* path) {
     close();
     handle_ = platform::openForLooking(path);
-    positionable_ = !handle_ || platform::canPosition(*handle_);
-    return handle_.has_value();
+    positionable_ = !handle_ || platform::canPosition(handle_.get());
+    return static_cast<bool>(handle_);
 }
 
 bool InputFile::openFifo(const char* path) {
     close();
     handle_ = platform::openFifoForReading(path);
     positionable_ = false;
-    return handle_.has_value();
+    return static_cast<bool>(handle_);
 }
 
 void InputFile::close() {
-    if (handle_) platform::closeAfterReading(*handle_);
     handle_.reset();
     for (Window& window : windows_) window.filled = false;
     stream_.start = 0;
@@ -38,7 +37,7 @@ void InputFile::close() {
 
 std::optional<std::uint64_t> InputFile::length() const {
     if (!handle_) return std::nullopt;
-    return platform::fileLength(*handle_);
+    return platform::fileLength(handle_.get());
 }
 
 bool InputFile::covers(const Window& window, std::size_t wanted) const {
@@ -62,7 +61,7 @@ ReadResult InputFile::readPositioned(std::span<std::uint8_t> into) {
     } else {
         index = 1 - lastUsed_;
         Window& window = windows_[index];
-        const std::int64_t got = platform::readAt(*handle_, position_, window.bytes);
+        const std::int64_t got = platform::readAt(handle_.get(), position_, window.bytes);
         if (got < 0) {
             window.filled = false;
             return {true, 0};
@@ -95,7 +94,7 @@ bool InputFile::slideStreamTo(std::uint64_t keepFrom) {
         window.length = 0;
         while (skip > 0 && !window.ended) {
             const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(skip, window.bytes.size()));
-            const std::int64_t got = platform::readNext(*handle_, std::span(window.bytes).first(want));
+            const std::int64_t got = platform::readNext(handle_.get(), std::span(window.bytes).first(want));
             if (got < 0) return false;
             skip -= static_cast<std::uint64_t>(got);
             window.ended = static_cast<std::size_t>(got) < want;
@@ -104,7 +103,7 @@ bool InputFile::slideStreamTo(std::uint64_t keepFrom) {
     }
     window.start = keepFrom;
     if (window.ended) return true;
-    const std::int64_t got = platform::readNext(*handle_, std::span(window.bytes).subspan(window.length));
+    const std::int64_t got = platform::readNext(handle_.get(), std::span(window.bytes).subspan(window.length));
     if (got < 0) return false;
     window.length += static_cast<std::size_t>(got);
     window.ended = window.length < window.bytes.size();
@@ -142,12 +141,12 @@ bool OutputFile::create(const char* path, const InputFile& source) {
 
 bool OutputFile::flush() {
     if (buffered_ == 0) return !failed_;
-    if (!failed_ && !platform::writeAll(target_->handle, std::span(buffer_).first(buffered_))) failed_ = true;
+    if (!failed_ && !platform::writeAll(target_->image.get(), std::span(buffer_).first(buffered_))) failed_ = true;
     // A replacement that may be renamed into place is flushed to the disk first: the disk starts
     // on it while the conversion runs, rather than all at the end.
     notWrittenBack_ += buffered_;
     if (target_->replaced && target_->besideTarget && notWrittenBack_ >= kWriteBackStep) {
-        platform::startWriteBack(target_->handle);
+        platform::startWriteBack(target_->image.get());
         notWrittenBack_ = 0;
     }
     buffered_ = 0;
@@ -170,7 +169,7 @@ bool OutputFile::close() {
     if (!target_) return false;
     bool done = flush();
     if (done) {
-        done = platform::commitTarget(*target_);
+        done = platform::commitTarget(*target_).outcome == platform::Committed::Done;
     } else {
         platform::abandonTarget(*target_);
     }

@@ -47,7 +47,7 @@ public:
     [[nodiscard]] ReadResult read(std::span<std::uint8_t> into);
     void close();
 
-    [[nodiscard]] std::optional<platform::Handle> handle() const { return handle_; }
+    [[nodiscard]] std::optional<platform::Handle> handle() const { return handle_.optional(); }
     // The file's length in bytes; none for an unopened file or one without a length (a pipe).
     [[nodiscard]] std::optional<std::uint64_t> length() const;
 
@@ -74,7 +74,7 @@ private:
     [[nodiscard]] ReadResult readInOrder(std::span<std::uint8_t> into);
     [[nodiscard]] bool slideStreamTo(std::uint64_t keepFrom);
 
-    std::optional<platform::Handle> handle_;
+    platform::OwnedHandle handle_;
     bool positionable_ = true;
     std::uint64_t position_ = 0;
     std::array<Window, 2> windows_{};
@@ -100,7 +100,8 @@ public:
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
     // Flushes, closes and puts a replacement in its place, by a rename where that keeps
     // everything the old file had, else by writing it into the old file; false when any byte
-    // written did not reach the file, or the replacement could not take its place.
+    // written did not reach the file, the replacement could not take its place, or the target's
+    // name led to another file by the end (targetNews() says which).
     [[nodiscard]] bool close();
     // Closes after a failed conversion: a new target keeps what was written before the failure,
     // an existing one stays as it was.

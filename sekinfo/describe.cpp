@@ -155,8 +155,13 @@ FileDescription describeFile(const char* file) {
     FirstSector lowest{};
     DataDigestVisitor data;
     described.status = readImage(image, report, lowest, data);
-    // A stream is read to its end whatever it holds, so that its writer is not cut off.
-    if (!image.readToEnd()) described.status = DescribeStatus::ReadError;
+    // A stream is read to its end whatever it holds, so that its writer is not cut off, unless it
+    // runs on past any image; a file is read once more, front to back, for its checksums.
+    switch (image.readToEnd()) {
+    case ImageSource::StreamEnd::Ended: break;
+    case ImageSource::StreamEnd::ReadError: described.status = DescribeStatus::ReadError; break;
+    case ImageSource::StreamEnd::TooLong: described.status = DescribeStatus::LongerThanAnyImage; break;
+    }
     if (described.status != DescribeStatus::Described) return described;
     report.survey.fileLength = image.length();
     report.checksums = checksumsOf(report, image.fileDigest(), data.digest());

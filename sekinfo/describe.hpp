@@ -43,7 +43,7 @@ struct FileReport {
     std::vector<std::string> copyCommand;     // cpmcp of the image's files, where cpmtools reads them so
 };
 
-enum class DescribeStatus { Described, CannotOpen, ReadError };
+enum class DescribeStatus { Described, CannotOpen, ReadError, LongerThanAnyImage };
 
 struct FileDescription {
     DescribeStatus status = DescribeStatus::Described;

@@ -91,8 +91,17 @@ bool ImageSource::streamTo(std::uint64_t end) {
     return true;
 }
 
-bool ImageSource::readToEnd() {
-    if (stream_) return holdUpTo(kHeldBytes) && streamTo(std::numeric_limits<std::uint64_t>::max());
+ImageSource::StreamEnd ImageSource::readToEnd() {
+    if (!stream_) return digestFile() ? StreamEnd::Ended : StreamEnd::ReadError;
+    if (!holdUpTo(kHeldBytes)) return StreamEnd::ReadError;
+    while (!ended_) {
+        if (streamed_ > kLongestImage) return StreamEnd::TooLong;
+        if (!streamTo(streamed_ + kChunk)) return StreamEnd::ReadError;
+    }
+    return streamed_ > kLongestImage ? StreamEnd::TooLong : StreamEnd::Ended;
+}
+
+bool ImageSource::digestFile() {
     // A device without a length may have no end: it gets no checksum.
     const std::optional<std::uint64_t> end = file_.length();
     if (!end) return true;

@@ -8,7 +8,7 @@
 namespace sekinfo {
 namespace {
 
-constexpr std::array<std::string_view, 16> kHelp{
+constexpr std::array<std::string_view, 17> kHelp{
     "Usage: sekinfo [--json | --brief] FILE...",
     "Describe disk images: an Extended DSK image's geometry and tracks, what sekpeel does with it",
     "and the sekpack command that makes it again; a RAW image's possible geometries.",
@@ -24,7 +24,8 @@ constexpr std::array<std::string_view, 16> kHelp{
     "Exit status:",
     " 0  every file was described,",
     " 1  a file could not be read,",
-    " 2  the command line is wrong.",
+    " 2  the command line is wrong,",
+    " 3  the report could not be written.",
 };
 
 // The short name (for JSON) and the plain words (for people) of one fact.

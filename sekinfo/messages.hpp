@@ -27,6 +27,9 @@ inline constexpr std::string_view kTryHelp = "Try 'sekinfo --help' for more info
 // Why a file could not be described.
 inline constexpr std::string_view kCannotOpen = "cannot be opened for reading";
 inline constexpr std::string_view kReadError = "read error";
+inline constexpr std::string_view kLongerThanAnyImage = "no image: a stream longer than any disk image";
+// Standard output failed (full, closed, or a pipe nothing reads any more).
+inline constexpr std::string_view kWriteError = "write error on standard output";
 
 
 // The disk's format as track 0 gives it, with why.

@@ -9,6 +9,25 @@
 
 
 namespace sekinfo {
+namespace {
+
+std::string_view reasonFor(DescribeStatus status) {
+    switch (status) {
+    case DescribeStatus::CannotOpen: return kCannotOpen;
+    case DescribeStatus::LongerThanAnyImage: return kLongerThanAnyImage;
+    default: return kReadError;
+    }
+}
+
+// Flushes standard output: false, with the line that says so, where what was written is lost.
+bool reportReached(io::Console& console) {
+    console.out << std::flush;
+    if (console.out && !io::standardOutputWasClosed()) return true;
+    console.err << "sekinfo: " << kWriteError << '\n' << std::flush;
+    return false;
+}
+
+}  // namespace
 
 int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
     InfoSettings settings;
@@ -24,14 +43,14 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
         return kUsageError;
     case CommandLine::Accepted: break;
     }
+    if (io::standardOutputWasClosed()) return reportReached(console) ? kAllDescribed : kReportLost;
     if (settings.help) {
         for (const std::string_view line : helpLines()) console.out << line << '\n';
-        console.out << std::flush;
-        return kAllDescribed;
+        return reportReached(console) ? kAllDescribed : kReportLost;
     }
     if (settings.version) {
-        console.out << versionLine() << '\n' << std::flush;
-        return kAllDescribed;
+        console.out << versionLine() << '\n';
+        return reportReached(console) ? kAllDescribed : kReportLost;
     }
 
     int status = kAllDescribed;
@@ -41,8 +60,8 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
     for (const char* file : settings.files) {
         const FileDescription described = describeFile(file);
         if (described.status != DescribeStatus::Described) {
-            const std::string_view reason = described.status == DescribeStatus::CannotOpen ? kCannotOpen : kReadError;
-            console.out << std::flush;
+            const std::string_view reason = reasonFor(described.status);
+            if (!reportReached(console)) return kReportLost;
             console.err << "sekinfo: " << file << ": " << reason << '\n' << std::flush;
             if (settings.json) writeJsonError(console.out, file, reason);
             if (settings.brief) rows.push_back(briefErrorRow(file, reason));
@@ -58,10 +77,10 @@ int runSekinfo(std::span<const char* const> arguments, io::Console& console) {
             writeTextReport(console.out, described.report);
         }
         first = false;
+        if (!reportReached(console)) return kReportLost;
     }
     if (settings.brief) writeBriefTable(console.out, rows);
-    console.out << std::flush;
-    return status;
+    return reportReached(console) ? status : kReportLost;
 }
 
 }  // namespace sekinfo

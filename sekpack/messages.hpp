@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exit_status.hpp"
+#include "io/target_fate.hpp"
 
 #include <span>
 #include <string_view>
@@ -26,5 +27,10 @@ inline constexpr std::string_view kVersion = "Sekpack v1.2";  // also the image'
 [[nodiscard]] std::span<const std::string_view> usageLines();
 // What --help adds to the usage text: an option it leaves out and the long options.
 [[nodiscard]] std::span<const std::string_view> moreOptionLines();
+
+// What became of the target, on standard error: when a signal ends the run, and after a failure
+// where the status alone does not say it. "%1" stands for the target, "%2" for the file that
+// holds its old bytes; empty where there is nothing to say.
+[[nodiscard]] std::string_view fateText(io::TargetFate fate);
 
 }  // namespace sekpack

@@ -40,6 +40,16 @@ char layoutLetter(dsk::SideLayout layout) {
     return 'd';
 }
 
+// Where a failed write left the target in a way the status does not say.
+void writeTargetFate(io::Console& console, ExitStatus status, const SekpackSettings& settings) {
+    const io::TargetNews& news = io::targetNews();
+    if (status != ExitStatus::WriteFailed ||
+        (news.fate != io::TargetFate::NameTaken && news.fate != io::TargetFate::OldBytesKept)) {
+        return;
+    }
+    writeLine(console.err, cli::fillIn(fateText(news.fate), settings.targetFile, news.keptIn));
+}
+
 }  // namespace
 
 std::string formatOptions(const dsk::DiskFormat& format) {
@@ -88,6 +98,7 @@ void printReport(io::Console& console, ExitStatus status, const SekpackSettings&
         return;
     }
     endLine(console.err);
+    writeTargetFate(console, status, settings);
     if (status == ExitStatus::Usage) {
         for (std::string_view line : usageLines()) writeLine(console.out, line);
     } else {

@@ -4,6 +4,11 @@
 #include "command_line.hpp"
 #include "convert.hpp"
 #include "report.hpp"
+#include "messages.hpp"
+#include "cli/message_text.hpp"
+#include "io/target_fate.hpp"
+
+#include <string>
 
 namespace sekpack {
 
@@ -23,6 +28,10 @@ ExitStatus runSekpack(std::span<const char* const> arguments, io::Console& conso
     SourceFacts source;
     if (status == ExitStatus::Converted) {
         printBanner(console);
+        io::sayFateWhenInterrupted([target = std::string(settings.targetFile)](io::TargetFate fate, std::string_view keptIn) {
+            const std::string_view text = fateText(fate);
+            return text.empty() ? std::string() : cli::fillIn(text, target, keptIn);
+        });
         status = ConvertRawImage(settings, source);
     }
     const std::optional<BytesLeftOut> leftOut =

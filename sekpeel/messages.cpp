@@ -74,4 +74,16 @@ std::span<const std::string_view> bannerLines() { return kBanner; }
 std::span<const std::string_view> usageLines() { return kUsage; }
 std::span<const std::string_view> longOptionLines() { return kLongOptions; }
 
+std::string_view fateText(io::TargetFate fate) {
+    switch (fate) {
+    case io::TargetFate::NotOpened: return "";
+    case io::TargetFate::KeptAsItWas: return "sekpeel: interrupted; %1 is kept as it was";
+    case io::TargetFate::HoldsPart: return "sekpeel: interrupted; %1 holds part of the image";
+    case io::TargetFate::HoldsWholeImage: return "sekpeel: interrupted; %1 holds the whole new image";
+    case io::TargetFate::NameTaken: return "sekpeel: %1 was given to another file during the run; the image went into no file";
+    case io::TargetFate::OldBytesKept: return "sekpeel: the old %1 could not be put back; its bytes are in %2";
+    }
+    return "";
+}
+
 }  // namespace sekpeel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exit_status.hpp"
+#include "io/target_fate.hpp"
 #include "refusal.hpp"
 
 #include <span>
@@ -22,5 +23,10 @@ struct StatusText {
 // "%2" the track, "%3" the side, "%4" the count, "%5" the block's offset, "%6" the bytes its
 // sectors take, "%7" the length its header gives it.
 [[nodiscard]] std::string_view refusalText(RefusalKind kind);
+
+// What became of the target, on standard error: when a signal ends the run, and after a failure
+// where the status alone does not say it. "%1" stands for the target, "%2" for the file that
+// holds its old bytes; empty where there is nothing to say.
+[[nodiscard]] std::string_view fateText(io::TargetFate fate);
 
 }  // namespace sekpeel

@@ -24,6 +24,16 @@ const char* argumentNamedBy(ExitStatus status, const SekpeelSettings& settings) 
     }
 }
 
+// Where a failed write left the target in a way the status does not say.
+void writeTargetFate(io::Console& console, ExitStatus status, const SekpeelSettings& settings) {
+    const io::TargetNews& news = io::targetNews();
+    if (status != ExitStatus::WriteFailed ||
+        (news.fate != io::TargetFate::NameTaken && news.fate != io::TargetFate::OldBytesKept)) {
+        return;
+    }
+    console.err << cli::fillIn(fateText(news.fate), settings.targetFile, news.keptIn) << '\n' << std::flush;
+}
+
 void printRefusalLine(std::ostream& err, const Refusal& refusal, const char* source) {
     if (refusal.kind == RefusalKind::None) return;
     const std::array<std::string, 7> numbers{
@@ -68,6 +78,7 @@ void printReport(io::Console& console, ExitStatus status, const SekpeelSettings&
         out << statusText(status).text << '\n' << std::flush;
         return;
     }
+    writeTargetFate(console, status, settings);
     out << '\n';
     if (status == ExitStatus::Usage) {
         for (std::string_view line : usageLines()) out << line << '\n';

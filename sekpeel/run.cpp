@@ -4,6 +4,11 @@
 #include "command_line.hpp"
 #include "convert.hpp"
 #include "report.hpp"
+#include "messages.hpp"
+#include "cli/message_text.hpp"
+#include "io/target_fate.hpp"
+
+#include <string>
 
 namespace sekpeel {
 
@@ -20,6 +25,10 @@ ExitStatus runSekpeel(std::span<const char* const> arguments, io::Console& conso
         return status;
     }
     printBanner(console);
+    io::sayFateWhenInterrupted([target = std::string(settings.targetFile)](io::TargetFate fate, std::string_view keptIn) {
+        const std::string_view text = fateText(fate);
+        return text.empty() ? std::string() : cli::fillIn(text, target, keptIn);
+    });
     const Conversion conversion = convertDskImage(settings);
     printReport(console, conversion.status, settings);
     printRefusal(console, conversion, settings);

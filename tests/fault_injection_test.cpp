@@ -104,6 +104,7 @@ public:
         RunResult result;
         Bytes target;
         std::set<std::string> names;  // every file in the folder afterwards
+        Bytes second;                 // the old target's second name, where it has one
     };
 
     static constexpr std::uint8_t kOldByte = 0x6B;
@@ -210,6 +211,36 @@ public:
         return static_cast<int>(std::count(calls.begin(), calls.end(), '\n'));
     }
 
+    // Runs the program under strace with `injection` (which holds it up somewhere; on the calls
+    // that touch the source alone when `sourceOnly`) in the background, over an existing target
+    // when `existingTarget`, and `meanwhile` in the folder (shell code; $p is strace, whose child
+    // is the program) while it is held up.
+    Outcome runMeanwhile(const std::string& injection, const std::string& meanwhile, bool existingTarget,
+                         bool sourceOnly = false) {
+        const ProgramCase& c = GetParam();
+        TempFolder folder;
+        writeFile(folder / c.source, source_);
+        if (existingTarget) placeOldTarget(folder);
+        const std::filesystem::path where = std::filesystem::canonical(folder.path());
+        // With job control on, a job in the background does not ignore SIGINT; the shell's own
+        // words on how its job ended go nowhere.
+        std::vector<std::string> command{
+            "bash", "-c", "set -m; exec 3>&2 2>/dev/null; \"$@\" 2>&3 & p=$!; sleep 0.2; " + meanwhile + "; wait $p", "bash"};
+        std::vector<std::string> paths;
+        if (sourceOnly) paths.push_back((where / c.source).string());
+        const std::vector<std::string> run = underStrace(injection, paths, c);
+        command.insert(command.end(), run.begin(), run.end());
+        Outcome outcome{runTool(command, folder.path()), {}, {}};
+        EXPECT_EQ(readFile(folder / c.source), source_) << "the source changed under " << injection;
+        if (std::filesystem::is_regular_file(folder / c.target)) outcome.target = readFile(folder / c.target);
+        if (linked_) outcome.second = readFile(folder / "second");
+        outcome.names = namesIn(folder.path());
+        return outcome;
+    }
+
+    // The start of the program's lines on the error stream.
+    std::string programName() const { return std::string(GetParam().program) == "SEKPACK" ? "sekpack" : "sekpeel"; }
+
     Bytes source_;
     Bytes output_;  // the target of a run without faults
     bool linked_ = false;
@@ -292,7 +323,8 @@ struct ReplacementFault {
 // Steps of replacing an existing target, failing: the locks (held by another run, or not to be
 // had); by a rename, the new file's permissions, its flush to the disk, its link and the rename
 // itself, any of which but the flush sends the image into the old file instead; in place, the
-// room for the image and writes into the old file, whose old bytes are then put back.
+// room for the image (or a file system that has no way to set it aside) and writes into the old
+// file, whose old bytes are then put back.
 TEST_P(Injected, EachStepOfAReplacementFailingLosesNothing) {
     const ReplacementFault faults[] = {
         {"flock:error=EAGAIN:when=1", 2},
@@ -304,6 +336,8 @@ TEST_P(Injected, EachStepOfAReplacementFailingLosesNothing) {
         {"linkat:error=EPERM", 0},
         {"renameat:error=EBUSY", 0},
         {"fallocate:error=ENOSPC", 7, true},
+        // A file system without fallocate (ext3, FUSE): the image is written all the same.
+        {"fallocate:error=EOPNOTSUPP", 0, true},
         {"pwrite64:error=EIO:when=3", 7, true},
         {"pwrite64:error=ENOSPC:when=2", 7, true},
         {"ftruncate:error=EIO:when=1", 7, true},
@@ -347,6 +381,115 @@ TEST_P(Injected, EveryCallOfAReplacementFailingAtEachPointLosesNothing) {
         }
     }
     linked_ = false;
+}
+
+// A signal that comes while the image is written into the old target (held up at a write of the
+// copy of its old bytes, or of the image) waits until the target is whole: the run then ends as
+// the signal asks, saying what became of the target.
+TEST_P(Injected, SignalsDuringTheInPlaceCopyLeaveTheTargetWhole) {
+    const std::string says = programName() + ": interrupted; " + GetParam().target + " holds the whole new image\n";
+    linked_ = true;
+    for (const auto& [signal, number] : {std::pair{"TERM", 15}, {"INT", 2}, {"HUP", 1}}) {
+        for (const int write : {1, 2, 3}) {
+            SCOPED_TRACE(std::string("SIG") + signal + " at write " + std::to_string(write));
+            const Outcome outcome = runMeanwhile("pwrite64:delay_enter=800000:when=" + std::to_string(write),
+                                                 std::string("pkill -") + signal + " -P $p", true);
+            EXPECT_EQ(outcome.result.exitStatus, 128 + number);
+            EXPECT_TRUE(outcome.result.err.ends_with(says)) << outcome.result.err;
+            EXPECT_EQ(outcome.target, output_);
+            EXPECT_EQ(outcome.second, output_);
+            EXPECT_EQ(outcome.names, (std::set<std::string>{GetParam().source, GetParam().target, "second"}));
+        }
+    }
+    linked_ = false;
+}
+
+// The target's name given to another file while the run is under way: the image went into no
+// file the name leads to, so the run fails with status 7 and says so, and what now has the name
+// is not touched. The old file under its second name holds its old bytes.
+TEST_P(Injected, ATargetReplacedDuringTheRunIsAFailure) {
+    const ProgramCase& c = GetParam();
+    const std::string says = programName() + ": " + c.target + " was given to another file during the run; "
+                                                                "the image went into no file\n";
+    const struct {
+        std::string name;
+        std::string meanwhile;  // with the target's name as $t
+        bool regularAfter;      // the name leads to a regular file afterwards (holding "other")
+    } kinds[] = {
+        {"renamed over", "echo other > o; mv o $t", true},
+        {"removed", "rm $t", false},
+        {"a folder", "rm $t; mkdir $t", false},
+        {"a FIFO", "rm $t; mkfifo $t", false},
+    };
+    for (const auto& kind : kinds) {
+        for (const int existing : {0, 1, 2}) {  // a new target, an existing one, one with a second name
+            SCOPED_TRACE(kind.name + (existing == 0 ? " (new)" : existing == 1 ? " (existing)" : " (linked)"));
+            linked_ = existing == 2;
+            const Outcome outcome = runMeanwhile("pread64:delay_enter=600000:when=2",
+                                                 "t=" + c.target + "; " + kind.meanwhile, existing > 0, true);
+            EXPECT_EQ(outcome.result.exitStatus, 7);
+            EXPECT_TRUE(outcome.result.err.ends_with(says)) << outcome.result.err;
+            EXPECT_TRUE(outcome.result.out.ends_with(endingFor(7))) << outcome.result.out;
+            if (kind.regularAfter) {
+                EXPECT_EQ(outcome.target, (Bytes{'o', 't', 'h', 'e', 'r', '\n'}));
+            }
+            if (linked_) {
+                EXPECT_EQ(outcome.second, oldTarget()) << "the old file under its other name changed";
+            }
+            std::set<std::string> names{c.source};
+            if (kind.name != "removed") names.insert(c.target);
+            if (linked_) names.insert("second");
+            EXPECT_EQ(outcome.names, names) << "a file was left behind or lost";
+        }
+    }
+    linked_ = false;
+}
+
+// Two runs on one target: this one has opened the old target, and takes its lock only after
+// another run has replaced it and let go. It must not write into the old file, which no name
+// leads to any more: it opens the name again and replaces the other run's image with its own.
+TEST_P(Injected, ARunThatLocksATargetAlreadyReplacedOpensItAgain) {
+    const ProgramCase& c = GetParam();
+    // The other run converts a source of other bytes into the same target.
+    Bytes otherSource = source_;
+    otherSource.back() ^= 0xFF;
+    std::vector<std::string> other = programCommand(c);
+    other.end()[-2] = "other";
+    std::string otherRun;
+    for (const std::string& word : other) otherRun += "'" + word + "' ";
+    const TempFolder keep;
+    writeFile(keep / "other", otherSource);
+    // The source's lock is the first, the target's the second.
+    const Outcome outcome = runMeanwhile("flock:delay_enter=600000:when=2",
+                                         "cp " + (keep / "other").string() + " other && " + otherRun +
+                                             "> /dev/null && rm other", true);
+    EXPECT_EQ(outcome.result.exitStatus, 0) << outcome.result.err;
+    EXPECT_EQ(outcome.target, output_) << "the image went into the old file";
+    EXPECT_EQ(outcome.names, (std::set<std::string>{c.source, c.target}));
+}
+
+// Writing into the old target fails part way (a nearly full copy-on-write file system), and so
+// does putting its old bytes back: status 7, and the run names the file that holds them.
+TEST_P(Injected, OldBytesThatCannotBePutBackAreKeptAndNamed) {
+    const ProgramCase& c = GetParam();
+    linked_ = true;
+    TempFolder folder;
+    writeFile(folder / c.source, source_);
+    placeOldTarget(folder);
+    // The first write is the copy of the old bytes; every write after the second fails.
+    const RunResult result = runTool(underStrace("pwrite64:error=ENOSPC:when=3+", {}, c), folder.path());
+    linked_ = false;
+    EXPECT_EQ(result.exitStatus, 7);
+    EXPECT_TRUE(result.out.ends_with(endingFor(7))) << result.out;
+    const std::string start = programName() + ": the old " + c.target + " could not be put back; its bytes are in ";
+    const std::size_t at = result.err.find(start);
+    ASSERT_NE(at, std::string::npos) << result.err;
+    ASSERT_TRUE(result.err.ends_with("\n"));
+    const std::filesystem::path kept = result.err.substr(at + start.size(), result.err.size() - at - start.size() - 1);
+    EXPECT_EQ(kept.parent_path(), std::filesystem::canonical(folder.path()));
+    EXPECT_EQ(readFile(kept), oldTarget());
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::set<std::string>{c.source, c.target, "second", kept.filename().string()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Injected, ::testing::ValuesIn(kPrograms),

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -101,6 +104,52 @@ TEST_P(FileFaults, ReportAfterTheBannerAndKeepTheSource) {
     EXPECT_EQ(result.err, program.err);
     EXPECT_EQ(readFile(folder / "source"), source);
 }
+
+class FullDiskInPlace : public ::testing::TestWithParam<Program> {};
+
+// A target with a second name is written in place, after a copy of its old bytes is made. On a
+// disk that holds the new file and that copy but not the longer image, the write into the target
+// fails part way (or the room for it is refused first): the old bytes go back, the run gives
+// status 7, and neither the new file nor the copy stays. Needs root to mount a small file system.
+TEST_P(FullDiskInPlace, PutsTheOldBytesBack) {
+    const Program& program = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "only root can mount the small file system this case fills";
+    TempFolder folder;
+    const Bytes source = program.largerThanBuffer.source();
+    writeFile(folder / "source", source);
+    std::vector<std::string> arguments = program.largerThanBuffer.options;
+    arguments.insert(arguments.end(), {"source", "image"});
+    ASSERT_EQ(runProgram(programPath(program.variable), arguments, folder.path()).exitStatus, 0);
+    const auto pages = [](std::size_t bytes) { return (bytes + 4095) / 4096 * 4096; };
+    const std::size_t image = readFile(folder / "image").size();
+    const Bytes old(40000, 0x6F);
+    // Room for the old target, the new file, the copy and half of what the target grows by.
+    const std::size_t room = pages(old.size()) * 2 + pages(image) + (pages(image) - pages(old.size())) / 2;
+    const std::filesystem::path small = folder / "small";
+    std::filesystem::create_directory(small);
+    const std::string size = "size=" + std::to_string(room);
+    if (runTool({"mount", "-t", "tmpfs", "-o", size, "sekfull", small.string()}, folder.path()).exitStatus != 0) {
+        GTEST_SKIP() << "mount cannot mount a tmpfs here";
+    }
+    struct Unmount {
+        std::filesystem::path where;
+        ~Unmount() { (void)runTool({"umount", where.string()}, "/"); }
+    } unmount{small};
+    writeFile(small / "source", source);
+    writeFile(small / "t", old);
+    std::filesystem::create_hard_link(small / "t", small / "second");
+
+    arguments.back() = "t";
+    const RunResult result = runProgram(programPath(program.variable), arguments, small);
+    EXPECT_EQ(result.exitStatus, 7);
+    EXPECT_EQ(result.out, program.banner + program.beforeMessage + "Error on write to target file: t\n\n");
+    EXPECT_EQ(readFile(small / "t"), old);
+    EXPECT_EQ(readFile(small / "second"), old);
+    EXPECT_EQ(namesIn(small), (std::set<std::string>{"source", "t", "second"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FullDiskInPlace, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FileFaults,
                          ::testing::Combine(::testing::ValuesIn(kPrograms), ::testing::ValuesIn(kFaults)),

@@ -132,6 +132,29 @@ TEST(ReplacedTarget, KeepsTheLinkAndThePermissions) {
     EXPECT_EQ(namesIn(folder / "images"), std::set<std::string>{"disk.dsk"});
 }
 
+// The new file's hidden name cannot be made in advance: files under fixed guesses of it beside the
+// target keep the rename route open (a new inode) and stay as they were.
+TEST(ReplacedTarget, FilesUnderGuessesOfTheHiddenNameChangeNothing) {
+    TempFolder folder;
+    fillSources(folder);
+    writeFile(folder / "out.dsk", Bytes(90000, 0x33));
+    const std::vector<std::string> guesses{".out.dsk.", ".out.dsk.0", ".out.dsk.aaaaaa", ".out.dsk.tmp"};
+    for (const std::string& guess : guesses) writeFile(folder / guess, Bytes{'g'});
+    struct stat before {};
+    ASSERT_EQ(stat((folder / "out.dsk").c_str(), &before), 0);
+    const std::set<std::string> names = namesIn(folder.path());
+
+    std::vector<std::string> arguments = kPack;
+    arguments.push_back("out.dsk");
+    ASSERT_EQ(runProgram(builtProgramPath("SEKPACK"), arguments, folder.path()).exitStatus, 0);
+
+    struct stat after {};
+    ASSERT_EQ(stat((folder / "out.dsk").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place: the rename route was closed";
+    EXPECT_EQ(namesIn(folder.path()), names);
+    for (const std::string& guess : guesses) EXPECT_EQ(readFile(folder / guess), Bytes{'g'}) << guess;
+}
+
 // A FIFO is written in place, front to back, whichever program reads it.
 TEST(FifoTarget, IsWrittenInPlace) {
     TempFolder folder;
@@ -164,6 +187,8 @@ TEST(ReplacedTarget, SurvivesARunEndedBySignal) {
                                        "kill -TERM $p; wait $p; echo $?",
                                        folder.path());
     EXPECT_EQ(result.out, "143\n") << "ended by SIGTERM";
+    // The shell may add its own word on how its job ended.
+    EXPECT_TRUE(result.err.starts_with("sekpack: interrupted; out.dsk is kept as it was\n")) << result.err;
     EXPECT_TRUE(sameBytes(readFile(folder / "out.dsk"), old));
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"in.raw", "in.dsk", "large.raw", "fifo", "out.dsk"}));
 }

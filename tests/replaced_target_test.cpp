@@ -37,6 +37,7 @@ struct ReplacementCase {
     int status = 0;             // 0: the new image; otherwise the old target as it was
     std::optional<bool> sameInode;  // true where the image must have been written in place
     std::string after;              // shell code run as root after the run, before the checks
+    std::string cleanup;            // shell code run as root after the checks
 };
 
 void PrintTo(const ReplacementCase& c, std::ostream* os) { *os << c.name; }
@@ -186,6 +187,9 @@ TEST_P(ReplacedTarget, KeepsEverythingTheOldFileHad) {
     after.erase("f");
     after.erase("gate");
     EXPECT_EQ(after, names) << "a file was left behind or lost";
+    if (!c.cleanup.empty()) {
+        EXPECT_EQ(runTool({"bash", "-c", prelude + c.cleanup}, folder).exitStatus, 0) << c.cleanup;
+    }
 }
 
 const std::string kPack = "\"$0\" -t40 -s9 -l2 in.raw ";
@@ -241,6 +245,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacedTarget, ::testing::Values(
     // Nowhere to make a new file at all: refused before anything is touched.
     ReplacementCase{"NowhereForANewFile", Runner::Alice, "mkdir w; mv t w/t; chown sekalice w/t; chmod 755 w tmp",
                     kPack + "w/t", "w/t", 3, true, "chmod 1777 tmp"},
+    // A target its owner may write but not read, in a folder the owner cannot write, on a full
+    // file system: no copy of its old bytes can be made, so it is not written into at all (and
+    // nothing else, such as standard input, is ever taken for that copy).
+    ReplacementCase{"WriteOnlyTargetOnAFullFileSystem", Runner::Alice,
+                    "mkdir full; mount -t tmpfs -o size=64k,mode=755 sekfull full; "
+                    "head -c 1024 /dev/zero | tr '\\0' A > full/t; chown sekalice full/t; chmod 200 full/t; "
+                    "cat /dev/zero > full/fill 2>/dev/null || true; head -c 300000 /dev/zero | tr '\\0' B > bees",
+                    kPack + "full/t < bees", "full/t", 7, true, "", "umount full"},
     ReplacementCase{"HardLinked", Runner::Root, "ln t second", kPack + "t", "t", 0, true},
     ReplacementCase{"HardLinkedSekpeel", Runner::Bob, "chown sekbob t; ln t second", kPeel + "t", "second", 0, true}),
     [](const auto& info) { return info.param.name; });

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -722,6 +723,41 @@ TEST(SekinfoStreams, DescribeWhatAFileWithTheirBytesDescribes) {
             EXPECT_EQ(fifo.out, named.out);
             EXPECT_EQ(fifo.err, "");
         }
+    }
+}
+
+// A report that reaches no one is a failure, said on the error stream; a stream that runs on past
+// any disk image ends promptly rather than being read forever.
+TEST(SekinfoStreams, LostReportsAndEndlessStreamsAreFailures) {
+    const std::string lost = "sekinfo: write error on standard output\n";
+    const std::string endless = "sekinfo: /dev/stdin: no image: a stream longer than any disk image\n";
+    const struct {
+        std::string script;  // "$0" is sekinfo; the folder holds `image`
+        int status;
+        std::string err;
+    } cases[] = {
+        {"\"$0\" image > /dev/full", 3, lost},
+        {"\"$0\" --json image > /dev/full", 3, lost},
+        {"\"$0\" --version > /dev/full", 3, lost},
+        {"\"$0\" image >&-", 3, lost},
+        // The reader is gone before the report is written.
+        {"{ sleep 0.3; \"$0\" image; echo $? >&2; } | :", 0, lost + "3\n"},
+        // Under a timeout, so that a run that reads forever fails rather than hangs.
+        {"cat /dev/zero | timeout 5 \"$0\" /dev/stdin", 1, endless},
+        {"yes | timeout 5 \"$0\" /dev/stdin", 1, endless},
+        {"cat /dev/urandom | timeout 5 \"$0\" --json /dev/stdin > /dev/null", 1, endless},
+    };
+    TempFolder folder;
+    writeFile(folder / "image", dskImage(numberedImage(40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9})));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult result = runTool({"bash", "-c", c.script, builtProgramPath("SEKINFO")}, folder.path());
+        if (c.err == endless) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "an endless stream ends promptly";
+        }
+        EXPECT_EQ(result.exitStatus, c.status);
+        EXPECT_EQ(result.err, c.err);
     }
 }
 
