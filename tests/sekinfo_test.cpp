@@ -672,12 +672,20 @@ Bytes standardAcross6MiB() {
     image[0x31] = 0x01;
     image[0x32] = 0x0F;
     image[0x33] = 0x79;
-    // That block alone is readable, so that a read of it from the wrong place shows.
+    // That block alone is readable, its sector list past the 6 MiB, so that a read of it from the
+    // wrong place shows.
     const std::string trackMagic = "Track-Info\r\n";
     const std::size_t last = 256 + 203 * 30991;
     std::copy(trackMagic.begin(), trackMagic.end(), image.begin() + static_cast<std::ptrdiff_t>(last));
     image[last + 0x10] = 203;
     image[last + 0x14] = 2;
+    image[last + 0x15] = 9;
+    for (std::size_t j = 0; j < 9; ++j) {
+        const std::size_t entry = last + 0x18 + 8 * j;
+        image[entry] = 203;
+        image[entry + 2] = static_cast<std::uint8_t>(0xC1 + j);
+        image[entry + 3] = 2;
+    }
     return image;
 }
 
