@@ -203,6 +203,39 @@ TEST(SekpeelCorpus, EveryImageConvertsToItsSectorsOrIsRefused) {
     std::cout << "[ corpus   ]" << summary << '\n';
 }
 
+// Each kind of refusal the corpus holds, told apart on standard error by the track block and its
+// numbers; a source refused for what its header says leaves no target.
+TEST(SekpeelCorpus, RefusalsSayWhy) {
+    const auto folder = corpusFolder();
+    if (!folder) GTEST_SKIP() << "no disk image corpus at " << SEK_DSK_CORPUS;
+    const struct {
+        std::string image;
+        int status;
+        std::string reason;  // FILE for the source's name
+    } cases[] = {
+        {"std-cpccore-arkanoid.dsk", 5, "sekpeel: FILE is a standard DSK image; sekpeel --standard reads it"},
+        {"plus3-zenzx-hello.dsk", 6, "sekpeel: track 0 side 0: no Track-Info block at byte 256"},
+        {"cpccore-aceofaces-xtender.dsk", 6, "sekpeel: track 1 side 0: its sectors take 4864 bytes, but the track size table gives 4608"},
+        {"cpccore-afterburner-weak.dsk", 6, "sekpeel: track 0 side 0: its sectors take 4864 bytes, but the track size table gives 5888"},
+        {"cpccore-crazycars-short.dsk", 6, "sekpeel: track 40 side 0: its sectors take 9984 bytes, but the track size table gives 5376"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        const fs::path path = *folder / c.image;
+        if (!fs::exists(path)) {
+            std::cout << "not in the corpus: " << path << '\n';
+            continue;
+        }
+        TempFolder work;
+        const RunResult run = peel(path, work);
+        EXPECT_EQ(run.exitStatus, c.status);
+        std::string reason = c.reason;
+        if (const auto at = reason.find("FILE"); at != std::string::npos) reason.replace(at, 4, path.string());
+        EXPECT_EQ(run.err, reason + "\n");
+        EXPECT_EQ(fs::exists(work / "out.raw"), c.status == 6);
+    }
+}
+
 // The command that could not be given before: a CPC data disk, sectors 0xC1 to 0xC9, in numeric
 // order.
 TEST(SekpeelCorpus, DataDiskInNumericOrder) {
