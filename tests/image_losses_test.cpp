@@ -98,7 +98,7 @@ TEST(ImageLosses, StandardImage) {
     EXPECT_EQ(readImageLosses(image)->blocksWithoutMagic, 1u);
     EXPECT_EQ(readImageLosses(image)->sectors.size(), 27u);
 
-    image.resize(image.size() - 1);
+    image.pop_back();
     EXPECT_FALSE(readImageLosses(image)->complete);
     EXPECT_FALSE(readImageLosses(Bytes(image.begin() + 1, image.end())));
 }

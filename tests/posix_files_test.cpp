@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StreamSource, ::testing::Values(
     StreamCase{"PackLargestInReverse", "SEKPACK", {"-t102", "-s29", "-l3", "-r" + listOf(descending(29))},
                [] { return rawImage({.geometry = {.tracks = 102, .sectors = 29, .sizeCode = 3}, .sourceOrder = descending(29)}); }, 0, 0},
     StreamCase{"PackShortRaw", "SEKPACK", {"-t40", "-s9", "-l2"},
-               [] { Bytes raw = rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2}); raw.resize(raw.size() - 1000); return raw; },
+               [] { Bytes raw = rawImage({.tracks = 40, .sectors = 9, .sizeCode = 2}); raw.erase(raw.end() - 1000, raw.end()); return raw; },
                0, 0},
     // Side 1 lies in the second half of the RAW image, which a pipe gives only after the first.
     StreamCase{"PackContinuousRefused", "SEKPACK", {"-e", "-t40", "-s9", "-l2"},
