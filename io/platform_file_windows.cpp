@@ -11,6 +11,15 @@ namespace {
 // Largest count handed to one ReadFile or WriteFile, whose counts are 32-bit.
 constexpr std::size_t kMaxTransfer = 1u << 30;
 
+// On a handle opened for synchronous use the offset in OVERLAPPED positions a read or write, and
+// the call waits for it.
+OVERLAPPED positionAt(std::uint64_t offset) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return position;
+}
+
 OwnedHandle openExisting(const char* path, DWORD sharing) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open at all; the check below keeps
     // that from resting on a flag left out.
@@ -53,12 +62,7 @@ bool keepStandardStreamsOpen() { return false; }
 std::int64_t readAt(Handle handle, std::uint64_t offset, std::span<std::uint8_t> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        // On a handle opened for synchronous use the offset in OVERLAPPED positions the read and
-        // the call waits for it.
-        const std::uint64_t at = offset + done;
-        OVERLAPPED position{};
-        position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        OVERLAPPED position = positionAt(offset + done);
         const auto want = static_cast<DWORD>(std::min(buffer.size() - done, kMaxTransfer));
         DWORD got = 0;
         if (!ReadFile(native(handle), buffer.data() + done, want, &got, &position)) {
@@ -111,10 +115,7 @@ std::optional<std::uint64_t> fileLength(Handle handle) {
 bool writeAt(Handle handle, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const std::uint64_t at = offset + done;
-        OVERLAPPED position{};
-        position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        OVERLAPPED position = positionAt(offset + done);
         const auto want = static_cast<DWORD>(std::min(bytes.size() - done, kMaxTransfer));
         DWORD put = 0;
         if (!WriteFile(native(handle), bytes.data() + done, want, &put, &position) || put == 0) return false;

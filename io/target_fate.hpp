@@ -30,6 +30,12 @@ using FateSentence = std::function<std::string(TargetFate fate, std::string_view
 // fate at that moment, as one line on standard error.
 void sayFateWhenInterrupted(FateSentence sentence);
 
+// The fates a failed write can leave that its status does not tell: the name gone to another
+// file, or the old bytes kept aside in another file.
+[[nodiscard]] constexpr bool failedWriteNeedsSaying(TargetFate fate) {
+    return fate == TargetFate::NameTaken || fate == TargetFate::OldBytesKept;
+}
+
 // The target's fate so far in this run.
 [[nodiscard]] const TargetNews& targetNews();
 

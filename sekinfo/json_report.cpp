@@ -45,18 +45,12 @@ void writeRuns(JsonWriter& json, const FileReport& report) {
         if (run.layout.state == TrackLayout::State::Formatted) {
             json.numberField("size_code", run.layout.sizeCode);
             json.key("sector_ids");
-            json.beginArray();
-            for (const std::uint8_t id : run.layout.sectorIds) json.number(id);
-            json.endArray();
+            json.numbers(run.layout.sectorIds);
             json.key("sector_sizes");
-            json.beginArray();
-            for (const std::uint32_t size : run.layout.sectorSizes) json.number(size);
-            json.endArray();
+            json.numbers(run.layout.sectorSizes);
             if (storedLengthsDiffer(run.layout)) {
                 json.key("stored_lengths");
-                json.beginArray();
-                for (const std::uint32_t length : run.layout.storedLengths) json.number(length);
-                json.endArray();
+                json.numbers(run.layout.storedLengths);
             }
             json.numberField("gap3", run.layout.gap3Length);
             json.numberField("filler", run.layout.fillerByte);
@@ -75,17 +69,13 @@ void writeRules(JsonWriter& json, const FileReport& report) {
         writeRange(json, "sides", rule.firstSide, rule.lastSide);
         json.stringField("rule", rule.kind == LayoutRule::Kind::Skew ? "skew" : "two-orders");
         json.key("sector_ids");
-        json.beginArray();
-        for (const std::uint8_t id : rule.layout.sectorIds) json.number(id);
-        json.endArray();
+        json.numbers(rule.layout.sectorIds);
         if (rule.interleave) json.numberField("interleave", *rule.interleave);
         if (rule.kind == LayoutRule::Kind::Skew) {
             json.numberField("skew", rule.skew);
         } else {
             json.key("second_sector_ids");
-            json.beginArray();
-            for (const std::uint8_t id : rule.secondOrder) json.number(id);
-            json.endArray();
+            json.numbers(rule.secondOrder);
         }
         json.endObject();
     }

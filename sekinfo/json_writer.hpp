@@ -26,6 +26,13 @@ public:
     void boolean(bool value);
     void null();
     void strings(const std::vector<std::string>& values);
+    // An array of the numbers of any range: sector IDs, sizes, lengths.
+    template <typename Numbers>
+    void numbers(const Numbers& values) {
+        beginArray();
+        for (const auto value : values) number(value);
+        endArray();
+    }
     // A key and its value, the way most of a report is written.
     void numberField(std::string_view name, std::uint64_t value) {
         key(name);

@@ -113,9 +113,7 @@ std::vector<TrackProblemAt> trackProblems(const ImageSurvey& survey) {
             continue;
         }
         if (block.plainReading.verdict == dsk::TrackVerdict::Misfit) {
-            std::uint64_t taken = dsk::kBlockSize;
-            for (std::size_t j = 0; j < track.sectorCount; ++j) taken += dsk::placedSectorSize(track, j, formatOf(survey));
-            add(TrackProblem::Misfit, taken, std::uint64_t{block.length});
+            add(TrackProblem::Misfit, dsk::trackBlockBytesUsed(track, formatOf(survey)), std::uint64_t{block.length});
         }
         std::array<bool, 256> seen{};
         bool repeated = false;

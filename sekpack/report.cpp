@@ -43,10 +43,7 @@ char layoutLetter(dsk::SideLayout layout) {
 // Where a failed write left the target in a way the status does not say.
 void writeTargetFate(io::Console& console, ExitStatus status, const SekpackSettings& settings) {
     const io::TargetNews& news = io::targetNews();
-    if (status != ExitStatus::WriteFailed ||
-        (news.fate != io::TargetFate::NameTaken && news.fate != io::TargetFate::OldBytesKept)) {
-        return;
-    }
+    if (status != ExitStatus::WriteFailed || !io::failedWriteNeedsSaying(news.fate)) return;
     writeLine(console.err, cli::fillIn(fateText(news.fate), settings.targetFile, news.keptIn));
 }
 

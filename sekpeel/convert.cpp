@@ -56,13 +56,11 @@ private:
         explicit Writer(DskToRaw& run) : run_(run) {}
         bool layout(const dsk::ImageLayout&) override {
             run_.created_ = run_.target_.create(run_.settings_.targetFile, run_.source_);
-            createFailed = !run_.created_;
             return run_.created_;
         }
         bool sector(std::size_t, const dsk::SectorSpan&, std::span<const std::uint8_t> bytes) override {
             return run_.target_.write(bytes);
         }
-        bool createFailed = false;
 
     private:
         DskToRaw& run_;
@@ -78,7 +76,9 @@ private:
         const dsk::WalkResult walk =
             dsk::walkImage(source, settings_.order, settings_.keepCount, writer, dsk::WalkMode::StopAtFault, kinds());
         Conversion conversion;
-        conversion.status = writer.createFailed ? ExitStatus::CannotCreateTarget : statusOfWalk(walk);
+        // A walk stopped before any target exists was stopped by the target's creation.
+        const bool createFailed = walk.end == dsk::WalkEnd::Stopped && !created_;
+        conversion.status = createFailed ? ExitStatus::CannotCreateTarget : statusOfWalk(walk);
         conversion.refusal = refusalOf(walk, writer);
         if (conversion.refusal.kind == RefusalKind::StandardImage && source_.canPosition()) {
             conversion.asStandard = readAsStandard(source);

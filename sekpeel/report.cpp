@@ -27,10 +27,7 @@ const char* argumentNamedBy(ExitStatus status, const SekpeelSettings& settings) 
 // Where a failed write left the target in a way the status does not say.
 void writeTargetFate(io::Console& console, ExitStatus status, const SekpeelSettings& settings) {
     const io::TargetNews& news = io::targetNews();
-    if (status != ExitStatus::WriteFailed ||
-        (news.fate != io::TargetFate::NameTaken && news.fate != io::TargetFate::OldBytesKept)) {
-        return;
-    }
+    if (status != ExitStatus::WriteFailed || !io::failedWriteNeedsSaying(news.fate)) return;
     console.err << cli::fillIn(fateText(news.fate), settings.targetFile, news.keptIn) << '\n' << std::flush;
 }
 
